@@ -1,0 +1,28 @@
+#pragma once
+// Analysis of one picture file: load, normalise, signature.
+//
+// Threading: a pure function of the file; it shares no buffer with any other
+// call, so any number of threads may analyse pictures at once.
+
+#include "Signature.h"
+
+#include <optional>
+#include <string>
+
+namespace orvanel {
+
+struct PictureAnalysis {
+    int Height = 0;  // one-eighth-scale size
+    int Width = 0;
+    TSignature Signature;
+};
+
+// Pictures whose one-eighth-scale size is below this in either direction are
+// too small to analyse.
+inline constexpr int MinimumAnalysedSide = 5;
+
+// The analysis of the picture at `path`, or nothing when it cannot be loaded or
+// is too small; such pictures take no part in matching.
+std::optional<PictureAnalysis> AnalysePicture(const std::string& path);
+
+}  // namespace orvanel
