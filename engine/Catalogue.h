@@ -89,8 +89,9 @@ public:
     // The steps of one search, in the order the search driver takes them.
     void Reset();
     void AllocateScanLists();
-    void AppendFolder(const std::string& folderPath);
-    TPicInfo& AppendPicture();
+    void AppendFolder(const std::string& folderPath);  // grows ahead of need itself
+    TPicInfo& AppendPicture();  // the next entry, to be filled by the caller
+    void GrowPicListAhead();     // after the entry is filled
     void TrimScanLists();
     void AllocatePairList();
     void AppendPair(int picIndex1, int picIndex2, double similarity);

@@ -1,0 +1,37 @@
+#include "AnalysisPass.h"
+
+#include "PictureAnalysis.h"
+#include "SearchTexts.h"
+#include "SimilarityMatcher.h"
+
+namespace orvanel {
+
+void AnalysePictures(Catalogue& catalogue, SearchObserver& observer)
+{
+    SimilarityMatcher matcher;
+    for (int i = 0; i < catalogue.PicCapacity; ++i) {
+        observer.Yield();
+        if (catalogue.SearchStopped)
+            return;
+        catalogue.LastPicIndex = i;
+        const std::optional<PictureAnalysis> analysis = AnalysePicture(catalogue.FullPath(i));
+        if (!analysis)
+            continue;
+
+        TPicInfo& picture = catalogue.PicList[i];
+        picture.Height = analysis->Height;
+        picture.Width = analysis->Width;
+        picture.Signature = analysis->Signature;
+        picture.CCVStage = TCCVStage::Full;
+
+        if (const std::optional<Match> match = matcher.FindNearest(picture.Signature, picture.Height, picture.Width)) {
+            catalogue.AppendPair(match->earlierIndex, i, SimilarityFromSharedEntries(match->sharedEntries));
+            observer.DuplicatesFoundChanged(DuplicatesFoundCaption(catalogue.PairCount()));
+        }
+        matcher.Add(i, picture.Signature, picture.Height, picture.Width);
+        observer.FilesCountChanged(AnalysisCountCaption(i + 1, catalogue.PicCapacity));
+    }
+    observer.FilesCountChanged(AnalysisCountCaption(catalogue.LastPicIndex + 1, catalogue.PicCapacity));
+}
+
+}  // namespace orvanel

@@ -1,0 +1,18 @@
+#pragma once
+// The analysis pass: every catalogued picture in catalogue order gets its
+// signature and is matched against the pictures analysed before it; each
+// match becomes one pair.
+//
+// Threading: runs on the search's thread; a stop request (SearchStopped) is
+// taken up before each picture, never in the middle of one.
+
+#include "Catalogue.h"
+#include "SearchObserver.h"
+
+namespace orvanel {
+
+// Expects the scan lists trimmed and PairList allocated. Pictures that cannot
+// be analysed stay at TCCVStage::None.
+void AnalysePictures(Catalogue& catalogue, SearchObserver& observer);
+
+}  // namespace orvanel

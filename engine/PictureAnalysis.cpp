@@ -1,0 +1,26 @@
+#include "PictureAnalysis.h"
+
+#include "PictureNormaliser.h"
+#include "PictureProcessing.h"
+#include "WaveletSignature.h"
+
+namespace orvanel {
+
+std::optional<PictureAnalysis> AnalysePicture(const std::string& path)
+{
+    RgbImage eighth;
+    try {
+        eighth = LoadEighthScale(path);
+    } catch (const std::exception&) {  // unreadable, undecodable or too large: passed over
+        return std::nullopt;
+    }
+    if (eighth.height < MinimumAnalysedSide || eighth.width < MinimumAnalysedSide)
+        return std::nullopt;
+
+    const GreyImage grey = ConvertToGrey8(eighth);
+    TCoefMatrix matrix;
+    ComputeSignature(grey, matrix, MeanGrey(grey));
+    return PictureAnalysis{eighth.height, eighth.width, ExtractCoefPositions(matrix)};
+}
+
+}  // namespace orvanel

@@ -1,0 +1,22 @@
+#pragma once
+// The normaliser: any picture file to its one-eighth-scale decode and the
+// 128 x 128 grey, median-filtered picture.
+//
+// Threading: pure functions of their arguments; safe on any number of threads.
+
+#include "PictureTypes.h"
+
+#include <string>
+
+namespace orvanel {
+
+// Loads the file (decoder chosen by the extension), passes it through JPEG
+// (JPEG files keep their own data, other types are encoded at quality 90),
+// and decodes it at one-eighth scale. Throws PictureError.
+RgbImage LoadEighthScale(const std::string& path);
+
+// The grey level under the centre of each of the 128 x 128 cells of `eighth`
+// (nearest neighbour), reduced to the halftone greys and median-filtered.
+GreyImage ConvertToGrey8(const RgbImage& eighth);
+
+}  // namespace orvanel

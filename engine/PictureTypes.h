@@ -1,0 +1,29 @@
+#pragma once
+// Pixel buffers of the picture pipeline and its one error type.
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+namespace orvanel {
+
+// A decoded picture, three bytes per pixel in red, green, blue order, rows from the top.
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+
+    const std::uint8_t* Pixel(int row, int column) const { return &pixels[(std::size_t(row) * width + column) * 3]; }
+};
+
+// The 128 x 128 grey picture that the signature is computed from, row by row.
+using GreyImage = std::array<std::uint8_t, 128 * 128>;
+
+// A picture that cannot be loaded, decoded or analysed.
+class PictureError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace orvanel

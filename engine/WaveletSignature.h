@@ -1,0 +1,34 @@
+#pragma once
+// The signature: a two-dimensional Haar transform of the grey picture less its
+// mean, of which the 200 coefficients of largest magnitude (the overall average
+// left out) are kept by sign.
+//
+// Arithmetic: every intermediate result is formed in 80-bit extended precision
+// and every value stored into a matrix or work array is rounded to a 64-bit
+// double at that moment; the signature depends on both widths.
+
+#include "PictureTypes.h"
+#include "Signature.h"
+
+#include <array>
+
+namespace orvanel {
+
+// 128 x 128 doubles, row by row: element [r][c] is at r * 128 + c.
+using TCoefMatrix = std::array<double, SignatureSide * SignatureSide>;
+
+void HaarDecompose1D(double* values);  // 128 values, in place
+void HaarDecompose2D(TCoefMatrix& matrix);
+
+// Keeps the coefficients whose magnitude exceeds the 201st largest (the DC
+// coefficient counted as 0) as +1 or -1 and sets all others to 0. Returns how
+// many were kept.
+int QuantiseTopCoefs(TCoefMatrix& matrix);
+
+// Grey minus mean, transform, quantise.
+void ComputeSignature(const GreyImage& image, TCoefMatrix& matrix, int mean);
+
+// The positions of the +1 and -1 values in row-major order.
+TSignature ExtractCoefPositions(const TCoefMatrix& matrix);
+
+}  // namespace orvanel
