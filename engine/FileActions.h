@@ -1,0 +1,34 @@
+#pragma once
+// The file changes the user asks for on a picture of the results: moving it to
+// another folder without ever replacing a file, and deleting it for good.
+//
+// Threading: plain blocking calls without shared state; they may run on any
+// thread. A move across file systems copies the whole file first, so a window
+// that wants to stay responsive can run it on a worker thread.
+
+#include <string>
+
+namespace orvanel {
+
+// True when `path` names an existing entry that is not a folder (a link counts
+// by what it points to).
+bool FileExistsAt(const std::string& path);
+
+// `folder` with a trailing "/" added when it lacks one, then `fileName`.
+std::string MoveTargetPath(const std::string& folder, const std::string& fileName);
+
+// Moves `source` to `target`; fails with EEXIST when `target` exists, whatever
+// it is. Within a file system this is one rename. Across file systems the file
+// is copied to `target` (created exclusively, permissions and times kept,
+// flushed to disk), then `source` is removed; a failure at any step removes the
+// partial or finished copy and leaves `source` in place. A symbolic link moves
+// as a link. Returns 0 on success, otherwise the errno of the failed step.
+int MoveFileNoReplace(const std::string& source, const std::string& target);
+
+// Removes `path` permanently (no trash). A regular file without owner write
+// permission gets it first; if the removal then fails, its permissions are
+// put back as they were. Returns 0 on success, otherwise the errno of the
+// failed removal.
+int DeleteFilePermanently(const std::string& path);
+
+}  // namespace orvanel

@@ -1,0 +1,59 @@
+#include "PictureFileActions.h"
+
+#include "FileActions.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace orvanel {
+
+namespace {
+
+void CheckPictureIndex(const Catalogue& catalogue, int picIndex)
+{
+    if (picIndex < 0 || static_cast<std::size_t>(picIndex) >= catalogue.PicList.size())
+        throw std::out_of_range("no picture " + std::to_string(picIndex) + " in the catalogue");
+}
+
+}  // namespace
+
+void RemovePictureFromResults(Catalogue& catalogue, int picIndex)
+{
+    CheckPictureIndex(catalogue, picIndex);
+    TPicturePairs& pairs = catalogue.PairList;
+    std::erase_if(pairs, [picIndex](const TPicturePair& pair) {
+        return pair.PicIndex1 == picIndex || pair.PicIndex2 == picIndex;
+    });
+    pairs.shrink_to_fit();
+    catalogue.PairCapacity = static_cast<std::int32_t>(pairs.size());
+    catalogue.LastPairIndex = catalogue.PairCapacity - 1;
+    catalogue.PicList[picIndex].Deleted = true;
+}
+
+int SelectionAfterRemoval(int selectedRowBefore, int pairCount)
+{
+    if (pairCount <= 0)
+        return -1;
+    return std::min(selectedRowBefore, pairCount - 1);
+}
+
+int DeletePicture(Catalogue& catalogue, int picIndex)
+{
+    CheckPictureIndex(catalogue, picIndex);
+    const int error = DeleteFilePermanently(catalogue.FullPath(picIndex));
+    if (error == 0)
+        RemovePictureFromResults(catalogue, picIndex);
+    return error;
+}
+
+int MovePicture(Catalogue& catalogue, int picIndex, const std::string& targetFolder)
+{
+    CheckPictureIndex(catalogue, picIndex);
+    const TPicInfo& picture = catalogue.PicList[picIndex];
+    const int error = MoveFileNoReplace(catalogue.FullPath(picture), MoveTargetPath(targetFolder, picture.FileName));
+    if (error == 0)
+        RemovePictureFromResults(catalogue, picIndex);
+    return error;
+}
+
+}  // namespace orvanel

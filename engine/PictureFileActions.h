@@ -1,0 +1,37 @@
+#pragma once
+// Moving and deleting a catalogued picture, and taking its pairs out of the
+// results afterwards.
+//
+// Threading: these change the catalogue; call them only where nothing else
+// reads or writes it (no search or sort running, the result list not fetching
+// rows on another thread).
+
+#include "Catalogue.h"
+
+#include <string>
+
+namespace orvanel {
+
+// Drops every pair that holds picture `picIndex` on either side from
+// `PairList`, keeping the order of the rest, sets `LastPairIndex` and
+// `PairCapacity` to match the new length and marks the picture `Deleted`.
+// `PicList` is neither shrunk nor renumbered. Throws std::out_of_range, and
+// changes nothing, when `picIndex` is not an index of `PicList`.
+void RemovePictureFromResults(Catalogue& catalogue, int picIndex);
+
+// The row to select once pairs were removed: the row selected before, or the
+// last row when the list got shorter; -1 when no pair is left.
+int SelectionAfterRemoval(int selectedRowBefore, int pairCount);
+
+// Deletes the file of picture `picIndex` for good and, when that worked, takes
+// the picture out of the results. Returns 0 or the errno of the failure, in
+// which case the catalogue is unchanged.
+int DeletePicture(Catalogue& catalogue, int picIndex);
+
+// Moves the file of picture `picIndex` into `targetFolder` under its own name,
+// never replacing a file there, and when that worked takes the picture out of
+// the results. Returns 0 or the errno of the failure, in which case the file
+// stays where it was and the catalogue is unchanged.
+int MovePicture(Catalogue& catalogue, int picIndex, const std::string& targetFolder);
+
+}  // namespace orvanel

@@ -1,0 +1,20 @@
+#pragma once
+// The messages of moving, deleting and revealing a picture. Line breaks are
+// `MessageLineBreak` (line feed, carriage return); the window turns them into
+// its own before showing a text. Every message names the bare file name.
+
+#include <string>
+
+namespace orvanel {
+
+std::string CannotFindFileMessage(const std::string& fileName);         // "Cannot find this file:" ...
+std::string DeleteConfirmationMessage(const std::string& fileName);     // "Do you really want to delete" ...
+std::string CannotDeleteFileMessage(const std::string& fileName, int errorCode);
+std::string CannotMoveFileMessage(const std::string& fileName, int errorCode);
+std::string MovedSuccessfullyMessage(const std::string& fileName);      // "<name> moved successfully"
+std::string MoveFolderDialogCaption(const std::string& fileName);       // "Move <name> to selected folder"
+
+// "Error code = " and the code in unsigned decimal, no grouping.
+std::string ErrorCodeText(int errorCode);
+
+}  // namespace orvanel

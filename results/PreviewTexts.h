@@ -1,0 +1,22 @@
+#pragma once
+// The texts of the pair preview: the caption line under each picture and the
+// similarity between them.
+
+#include <cstdint>
+#include <string>
+
+namespace orvanel {
+
+// The name's extension without its dot, ASCII letters in upper case: "JPG" for
+// "a.jpg", "JPEG" for "b.JPEG", empty for a name without a dot.
+std::string PictureTypeText(const std::string& fileName);
+
+// "JPG  220 x 290  17 KB": type, two blanks, the decoded width " x " height,
+// two blanks, the catalogued file size.
+std::string PreviewCaption(const std::string& fileName, int width, int height, std::int64_t fileSize,
+                           const std::string& decimalSeparator);
+
+// "56%": the similarity as a whole number in the "#,##0" pattern, then "%".
+std::string SimilarityPercentText(double similarity, const std::string& groupSeparator);
+
+}  // namespace orvanel

@@ -1,0 +1,59 @@
+#pragma once
+// Ordering of the result pairs: comparers on one column's key and the two-phase
+// sort that rearranges `PairList` in place.
+//
+// Threading and re-entrancy: a sort reads `PicList` and `PathList` and rewrites
+// the given range of the pair list; none of the three may change from the call
+// until it returns, and nothing may read the pair list in between (it is
+// half-sorted). The sort holds no state of its own, so either
+//   - run it on the GUI thread and keep every input that could change the
+//     catalogue (a column click, Start Search, a file action, a swap) refused
+//     until it returns; `betweenPhases` may then pump the event queue so the
+//     window repaints, and the result list must not fetch rows meanwhile; or
+//   - hand the catalogue to a worker thread for the duration of the call, with
+//     the result list and those inputs disabled on the GUI thread until the
+//     worker reports back, and `betweenPhases` left empty.
+
+#include "Catalogue.h"
+#include "ResultColumns.h"
+
+#include <functional>
+
+namespace orvanel {
+
+// Negative when `a` sorts before `b`, zero when equal for the key, positive
+// after. A comparer applies the direction itself: descending negates.
+using PairComparer = int (*)(const TPicturePair& a, const TPicturePair& b, bool descending);
+using PicturePairComparer = int (*)(const TPicturePair& a, const TPicturePair& b, bool descending,
+                                    const TStringArr& pathList, const TPicList& picList);
+
+// Full paths compared byte by byte with ASCII a-z taken as A-Z; nothing else
+// is folded. A path that is a prefix of the other sorts first.
+int ComparePicture1Paths(const TPicturePair& a, const TPicturePair& b, bool descending, const TStringArr& pathList,
+                         const TPicList& picList);
+int ComparePicture2Paths(const TPicturePair& a, const TPicturePair& b, bool descending, const TStringArr& pathList,
+                         const TPicList& picList);
+int CompareSimilarity(const TPicturePair& a, const TPicturePair& b, bool descending);
+
+// Called once between the quicksort phase and the insertion phase.
+using SortPhaseBreak = std::function<void()>;
+
+// Sorts pairs lo..hi (both included) in place: a quicksort that leaves parts of
+// at most 16 pairs unsorted, then one insertion pass behind the range's
+// smallest pair. Not stable; equal keys end in the order these steps give.
+// Nothing happens when hi <= lo. Needs no memory beyond two pairs and a fixed
+// stack of 32 ranges.
+void SortPairs(TPicturePairs& pairs, int lo, int hi, PairComparer compare, bool descending,
+               const SortPhaseBreak& betweenPhases = {});
+void SortPairsByPicture(const TPicList& picList, TPicturePairs& pairs, const TStringArr& pathList, int lo, int hi,
+                        PicturePairComparer compare, bool descending, const SortPhaseBreak& betweenPhases = {});
+
+// A click on column `column` of the result list: with no pairs nothing changes,
+// the remembered column and direction included, and false is returned.
+// Otherwise the direction flips when `column` is the remembered one and becomes
+// ascending when it is not, all pairs are sorted by that column, `SortColumn`
+// and `SortDescending` are updated, and true is returned. The same threading
+// rules as the sorts above apply.
+bool SortResultsByColumn(Catalogue& catalogue, int column, const SortPhaseBreak& betweenPhases = {});
+
+}  // namespace orvanel

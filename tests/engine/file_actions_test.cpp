@@ -1,0 +1,410 @@
+// Moving and deleting real files in temporary folders, and taking a picture's
+// pairs out of the results.
+
+#include "FileActions.h"
+#include "PictureFileActions.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orvanel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder, removed with everything in it at the end of the test.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(const fs::path& parent = fs::temp_directory_path())
+    {
+        std::string pattern = (parent / "orvanel-test-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a temporary folder in " + parent.string());
+        path_ = pattern;
+    }
+    ~TemporaryFolder()
+    {
+        std::error_code ignored;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& Path() const { return path_; }
+    std::string Folder() const { return path_.string() + "/"; }
+
+private:
+    fs::path path_;
+};
+
+void WriteFile(const fs::path& path, const std::string& contents)
+{
+    std::ofstream(path, std::ios::binary) << contents;
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+bool RunningAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+// While it lives, no entry of `folder` can be removed: for a plain user the
+// folder loses its write permission; root, whom permissions do not bind, gets
+// the folder marked immutable instead. `Locked` is false where neither works.
+class LockedFolder {
+public:
+    explicit LockedFolder(const fs::path& folder) : folder_(folder)
+    {
+        if (!RunningAsRoot()) {
+            fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+            locked_ = true;
+            return;
+        }
+        locked_ = SetImmutable(true);
+    }
+    ~LockedFolder()
+    {
+        if (!locked_)
+            return;
+        if (RunningAsRoot())
+            SetImmutable(false);
+        else
+            fs::permissions(folder_, fs::perms::owner_all);
+    }
+    bool Locked() const { return locked_; }
+
+private:
+    bool SetImmutable(bool immutable)
+    {
+        const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+
+    fs::path folder_;
+    bool locked_ = false;
+};
+
+TEST(FileActions, MoveWithinAFileSystemKeepsTheFile)
+{
+    TemporaryFolder folder;
+    fs::create_directory(folder.Path() / "to");
+    WriteFile(folder.Path() / "a.jpg", "picture");
+    EXPECT_EQ(MoveFileNoReplace(folder.Folder() + "a.jpg", MoveTargetPath((folder.Path() / "to").string(), "a.jpg")), 0);
+    EXPECT_FALSE(fs::exists(folder.Path() / "a.jpg"));
+    EXPECT_EQ(ReadFile(folder.Path() / "to" / "a.jpg"), "picture");
+}
+
+TEST(FileActions, MoveNeverReplacesAFile)
+{
+    TemporaryFolder folder;
+    fs::create_directory(folder.Path() / "to");
+    WriteFile(folder.Path() / "a.jpg", "mine");
+    WriteFile(folder.Path() / "to" / "a.jpg", "theirs");
+    EXPECT_EQ(MoveFileNoReplace(folder.Folder() + "a.jpg", folder.Folder() + "to/a.jpg"), EEXIST);
+    EXPECT_EQ(ReadFile(folder.Path() / "a.jpg"), "mine");
+    EXPECT_EQ(ReadFile(folder.Path() / "to" / "a.jpg"), "theirs");
+    // Onto itself: the name is taken by the file itself.
+    EXPECT_EQ(MoveFileNoReplace(folder.Folder() + "a.jpg", folder.Folder() + "a.jpg"), EEXIST);
+    EXPECT_EQ(ReadFile(folder.Path() / "a.jpg"), "mine");
+}
+
+TEST(FileActions, MoveOfAMissingFileSaysSo)
+{
+    TemporaryFolder folder;
+    EXPECT_FALSE(FileExistsAt(folder.Folder() + "gone.jpg"));
+    EXPECT_EQ(MoveFileNoReplace(folder.Folder() + "gone.jpg", folder.Folder() + "b.jpg"), ENOENT);
+    EXPECT_FALSE(fs::exists(folder.Path() / "b.jpg"));
+    EXPECT_EQ(MoveFileNoReplace(folder.Folder() + "gone.jpg", folder.Folder() + "nofolder/b.jpg"), ENOENT);
+}
+
+class AcrossFileSystems : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        struct stat tmp {}, shm {};
+        if (::stat(fs::temp_directory_path().c_str(), &tmp) != 0 || ::stat("/dev/shm", &shm) != 0 ||
+            tmp.st_dev == shm.st_dev)
+            GTEST_SKIP() << "/dev/shm is not another file system here";
+        other_ = std::make_unique<TemporaryFolder>("/dev/shm");
+    }
+    TemporaryFolder local_;
+    std::unique_ptr<TemporaryFolder> other_;
+};
+
+TEST_F(AcrossFileSystems, MoveCopiesContentsModeAndTimeThenRemovesTheSource)
+{
+    const std::string contents(3 * 1024 * 1024 + 17, 'x');  // more than one copy block
+    const fs::path source = local_.Path() / "big.jpg";
+    WriteFile(source, contents);
+    ::chmod(source.c_str(), 0640);
+    const struct timespec times[2] = {{1000000000, 0}, {1200000000, 0}};
+    ::utimensat(AT_FDCWD, source.c_str(), times, 0);
+
+    EXPECT_EQ(MoveFileNoReplace(source.string(), MoveTargetPath(other_->Path().string(), "big.jpg")), 0);
+    const fs::path target = other_->Path() / "big.jpg";
+    EXPECT_FALSE(fs::exists(source));
+    EXPECT_EQ(ReadFile(target), contents);
+    struct stat moved {};
+    ASSERT_EQ(::stat(target.c_str(), &moved), 0);
+    EXPECT_EQ(moved.st_mode & 07777, 0640u);
+    EXPECT_EQ(moved.st_mtim.tv_sec, 1200000000);
+}
+
+TEST_F(AcrossFileSystems, MoveOntoATakenNameLeavesBothFiles)
+{
+    WriteFile(local_.Path() / "a.jpg", "mine");
+    WriteFile(other_->Path() / "a.jpg", "theirs");
+    EXPECT_EQ(MoveFileNoReplace((local_.Path() / "a.jpg").string(), other_->Folder() + "a.jpg"), EEXIST);
+    EXPECT_EQ(ReadFile(local_.Path() / "a.jpg"), "mine");
+    EXPECT_EQ(ReadFile(other_->Path() / "a.jpg"), "theirs");
+}
+
+TEST_F(AcrossFileSystems, UnremovableSourceLeavesNoCopyBehind)
+{
+    fs::create_directory(local_.Path() / "locked");
+    WriteFile(local_.Path() / "locked" / "a.jpg", "picture");
+    {
+        LockedFolder lock(local_.Path() / "locked");
+        if (!lock.Locked())
+            GTEST_SKIP() << "cannot lock a folder here";
+        const int error = MoveFileNoReplace((local_.Path() / "locked" / "a.jpg").string(), other_->Folder() + "a.jpg");
+        EXPECT_TRUE(error == EACCES || error == EPERM) << error;
+    }
+    EXPECT_EQ(ReadFile(local_.Path() / "locked" / "a.jpg"), "picture");
+    EXPECT_FALSE(fs::exists(other_->Path() / "a.jpg"));
+}
+
+TEST_F(AcrossFileSystems, UnreadableSourceLeavesNoTarget)
+{
+    if (RunningAsRoot())
+        GTEST_SKIP() << "permissions do not bind root";
+    WriteFile(local_.Path() / "a.jpg", "picture");
+    fs::permissions(local_.Path() / "a.jpg", fs::perms::none);
+    EXPECT_EQ(MoveFileNoReplace((local_.Path() / "a.jpg").string(), other_->Folder() + "a.jpg"), EACCES);
+    EXPECT_TRUE(fs::exists(local_.Path() / "a.jpg"));
+    EXPECT_FALSE(fs::exists(other_->Path() / "a.jpg"));
+}
+
+TEST_F(AcrossFileSystems, ALinkMovesAsALink)
+{
+    WriteFile(local_.Path() / "target.jpg", "picture");
+    fs::create_symlink(local_.Path() / "target.jpg", local_.Path() / "link.jpg");
+    EXPECT_EQ(MoveFileNoReplace((local_.Path() / "link.jpg").string(), other_->Folder() + "link.jpg"), 0);
+    EXPECT_TRUE(fs::is_symlink(other_->Path() / "link.jpg"));
+    EXPECT_EQ(fs::read_symlink(other_->Path() / "link.jpg"), local_.Path() / "target.jpg");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(local_.Path() / "link.jpg")));
+    EXPECT_EQ(ReadFile(local_.Path() / "target.jpg"), "picture");
+}
+
+TEST(FileActions, DeleteRemovesReadOnlyFilesToo)
+{
+    TemporaryFolder folder;
+    const fs::path file = folder.Path() / "a.jpg";
+    WriteFile(file, "picture");
+    fs::permissions(file, fs::perms::owner_read);
+    EXPECT_TRUE(FileExistsAt(file.string()));
+    EXPECT_EQ(DeleteFilePermanently(file.string()), 0);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(DeleteFilePermanently(file.string()), ENOENT);
+}
+
+TEST(FileActions, FailedDeleteKeepsTheFileAndItsPermissions)
+{
+    TemporaryFolder folder;
+    fs::create_directory(folder.Path() / "locked");
+    const fs::path file = folder.Path() / "locked" / "a.jpg";
+    WriteFile(file, "picture");
+    fs::permissions(file, fs::perms::owner_read);
+    {
+        LockedFolder lock(folder.Path() / "locked");
+        if (!lock.Locked())
+            GTEST_SKIP() << "cannot lock a folder here";
+        const int error = DeleteFilePermanently(file.string());
+        EXPECT_TRUE(error == EACCES || error == EPERM) << error;
+    }
+    EXPECT_EQ(ReadFile(file), "picture");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read);
+}
+
+TEST(FileActions, DeletingALinkLeavesItsTargetAlone)
+{
+    TemporaryFolder folder;
+    WriteFile(folder.Path() / "target.jpg", "picture");
+    fs::permissions(folder.Path() / "target.jpg", fs::perms::owner_read);
+    fs::create_symlink(folder.Path() / "target.jpg", folder.Path() / "link.jpg");
+    EXPECT_EQ(DeleteFilePermanently((folder.Path() / "link.jpg").string()), 0);
+    EXPECT_EQ(ReadFile(folder.Path() / "target.jpg"), "picture");
+    EXPECT_EQ(fs::status(folder.Path() / "target.jpg").permissions() & fs::perms::all, fs::perms::owner_read);
+}
+
+TEST(FileActions, FoldersAreNotFiles)
+{
+    TemporaryFolder folder;
+    EXPECT_FALSE(FileExistsAt(folder.Path().string()));
+    EXPECT_EQ(MoveTargetPath("/a", "b.jpg"), "/a/b.jpg");
+    EXPECT_EQ(MoveTargetPath("/a/", "b.jpg"), "/a/b.jpg");
+    EXPECT_EQ(MoveTargetPath("/", "b.jpg"), "/b.jpg");
+}
+
+// Pictures 0..4 in one folder; pairs (first, second) in this order:
+// (0,1) (2,0) (1,2) (3,0) (3,4).
+class PictureActions : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        catalogue_.Reset();
+        catalogue_.PathList = {folder_.Folder()};
+        for (int i = 0; i < 5; ++i) {
+            TPicInfo picture;
+            picture.FileName = "p" + std::to_string(i) + ".jpg";
+            WriteFile(folder_.Path() / picture.FileName, "picture " + std::to_string(i));
+            catalogue_.PicList.push_back(picture);
+        }
+        catalogue_.PairList = {{0, 1, 90}, {2, 0, 80}, {1, 2, 70}, {3, 0, 60}, {3, 4, 50}};
+        catalogue_.LastPicIndex = 4;
+        catalogue_.LastPathIndex = 0;
+        catalogue_.PicCapacity = 5;
+        catalogue_.PathCapacity = 1;
+        catalogue_.LastPairIndex = 4;
+        catalogue_.PairCapacity = 5;
+    }
+
+    std::vector<double> Similarities() const
+    {
+        std::vector<double> values;
+        for (const TPicturePair& pair : catalogue_.PairList)
+            values.push_back(pair.Similarity);
+        return values;
+    }
+
+    void ExpectUnchanged() const
+    {
+        EXPECT_EQ(Similarities(), (std::vector<double>{90, 80, 70, 60, 50}));
+        EXPECT_EQ(catalogue_.LastPairIndex, 4);
+        EXPECT_EQ(catalogue_.PairCapacity, 5);
+        for (const TPicInfo& picture : catalogue_.PicList)
+            EXPECT_FALSE(picture.Deleted);
+    }
+
+    TemporaryFolder folder_;
+    Catalogue catalogue_;
+};
+
+TEST_F(PictureActions, RemovingAPictureDropsItsPairsOnEitherSideKeepingTheOrder)
+{
+    RemovePictureFromResults(catalogue_, 0);
+    EXPECT_EQ(Similarities(), (std::vector<double>{70, 50}));
+    EXPECT_EQ(catalogue_.LastPairIndex, 1);
+    EXPECT_EQ(catalogue_.PairCapacity, 2);
+    EXPECT_EQ(catalogue_.PairList.size(), 2u);
+    EXPECT_TRUE(catalogue_.PicList[0].Deleted);
+    EXPECT_FALSE(catalogue_.PicList[1].Deleted);  // partners stay
+    EXPECT_EQ(catalogue_.PicList.size(), 5u);     // nothing renumbered
+    EXPECT_EQ(catalogue_.PairList[1].PicIndex1, 3);
+
+    RemovePictureFromResults(catalogue_, 1);
+    RemovePictureFromResults(catalogue_, 4);
+    EXPECT_TRUE(catalogue_.PairList.empty());
+    EXPECT_EQ(catalogue_.LastPairIndex, -1);
+    EXPECT_EQ(catalogue_.PairCapacity, 0);
+}
+
+TEST_F(PictureActions, RemovingAnUnknownPictureChangesNothing)
+{
+    EXPECT_THROW(RemovePictureFromResults(catalogue_, 5), std::out_of_range);
+    EXPECT_THROW(RemovePictureFromResults(catalogue_, -1), std::out_of_range);
+    ExpectUnchanged();
+}
+
+TEST(SelectionAfterRemoval, SameRowOrTheLastOrNone)
+{
+    EXPECT_EQ(SelectionAfterRemoval(2, 5), 2);
+    EXPECT_EQ(SelectionAfterRemoval(4, 5), 4);
+    EXPECT_EQ(SelectionAfterRemoval(4, 2), 1);  // the removed rows were the last ones
+    EXPECT_EQ(SelectionAfterRemoval(0, 1), 0);
+    EXPECT_EQ(SelectionAfterRemoval(3, 0), -1);
+}
+
+TEST_F(PictureActions, DeleteRemovesTheFileAndItsPairs)
+{
+    ASSERT_EQ(DeletePicture(catalogue_, 3), 0);
+    EXPECT_FALSE(fs::exists(folder_.Path() / "p3.jpg"));
+    EXPECT_EQ(Similarities(), (std::vector<double>{90, 80, 70}));
+    EXPECT_TRUE(catalogue_.PicList[3].Deleted);
+}
+
+TEST_F(PictureActions, DeleteOfAFileRemovedBehindOurBackChangesNothing)
+{
+    fs::remove(folder_.Path() / "p3.jpg");
+    EXPECT_EQ(DeletePicture(catalogue_, 3), ENOENT);
+    ExpectUnchanged();
+}
+
+TEST_F(PictureActions, MoveTakesThePictureOutOfTheResults)
+{
+    TemporaryFolder target;
+    ASSERT_EQ(MovePicture(catalogue_, 2, target.Path().string()), 0);
+    EXPECT_EQ(ReadFile(target.Path() / "p2.jpg"), "picture 2");
+    EXPECT_FALSE(fs::exists(folder_.Path() / "p2.jpg"));
+    EXPECT_EQ(Similarities(), (std::vector<double>{90, 60, 50}));
+    EXPECT_TRUE(catalogue_.PicList[2].Deleted);
+    EXPECT_EQ(catalogue_.PicList[2].FileName, "p2.jpg");  // name and folder stay as catalogued
+    EXPECT_EQ(catalogue_.PicList[2].PathInd, 0);
+}
+
+TEST_F(PictureActions, FailedMovesChangeNothing)
+{
+    TemporaryFolder target;
+    WriteFile(target.Path() / "p2.jpg", "other");
+    EXPECT_EQ(MovePicture(catalogue_, 2, target.Folder()), EEXIST);
+    EXPECT_EQ(MovePicture(catalogue_, 2, folder_.Folder()), EEXIST);  // its own folder
+    fs::remove(folder_.Path() / "p1.jpg");
+    EXPECT_EQ(MovePicture(catalogue_, 1, target.Folder()), ENOENT);
+    EXPECT_EQ(ReadFile(folder_.Path() / "p2.jpg"), "picture 2");
+    EXPECT_EQ(ReadFile(target.Path() / "p2.jpg"), "other");
+    ExpectUnchanged();
+}
+
+TEST_F(PictureActions, NamesThatAreNotUtf8AreMovedAndDeleted)
+{
+    const std::string name = "caf\xE9.jpg";  // Latin-1, not UTF-8
+    WriteFile(folder_.Path() / name, "latin");
+    TPicInfo picture;
+    picture.FileName = name;
+    catalogue_.PicList.push_back(picture);
+    catalogue_.PairList.push_back({5, 0, 40});
+    catalogue_.LastPairIndex = 5;
+    catalogue_.PairCapacity = 6;
+    TemporaryFolder target;
+    ASSERT_EQ(MovePicture(catalogue_, 5, target.Folder()), 0);
+    EXPECT_EQ(ReadFile(target.Path() / name), "latin");
+    EXPECT_EQ(DeleteFilePermanently(target.Folder() + name), 0);
+    EXPECT_EQ(catalogue_.PairCapacity, 5);
+}
+
+}  // namespace
+}  // namespace orvanel
