@@ -1,0 +1,197 @@
+#include "FakeObserver.h"
+#include "FolderOrder.h"
+#include "FolderScanner.h"
+#include "TestPictures.h"
+#include "TrashFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace orvanel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ScanFixture : ::testing::Test {
+    QTemporaryDir dir;
+    Catalogue catalogue;
+    std::string root = test::FolderRow(dir);
+
+    void SetUp() override
+    {
+        catalogue.SearchStopped = false;
+        catalogue.Reset();
+        catalogue.AllocateScanLists();
+    }
+    void Touch(const std::string& relative, const std::string& bytes = "x")
+    {
+        fs::create_directories(fs::path(root + relative).parent_path());
+        test::WriteFile(root + relative, bytes);
+    }
+    std::vector<std::string> Scan(int stopAtYield = -1)
+    {
+        test::FakeObserver observer(catalogue, stopAtYield);
+        ScanFolder(catalogue, root, observer);
+        catalogue.TrimScanLists();
+        std::vector<std::string> paths;
+        for (const TPicInfo& picture : catalogue.PicList)
+            paths.push_back(catalogue.FullPath(picture).substr(root.size()));
+        return paths;
+    }
+};
+
+TEST_F(ScanFixture, WalksMaskByMaskThenSubfoldersInNameOrder)
+{
+    for (const char* name : {"b.jpg", "A.bmp", "photo.JPEG", ".hidden.jpg", "a.jp.png", "x.jpxg", "n.gif", "q.png",
+                             "readme.txt", "empty.jpg", "sub/z.jpg", "Sub2/y.bmp", "a.jpg", "a_b.jpg"})
+        Touch(name);
+    Touch("empty.jpg", "");
+    fs::create_directories(root + "x.jpg");  // a folder named like a picture
+
+    catalogue.SearchPNG = true;
+    EXPECT_EQ(Scan(), (std::vector<std::string>{"A.bmp", ".hidden.jpg", "a.jp.png", "a.jpg", "a_b.jpg", "b.jpg",
+                                                 "photo.JPEG", "x.jpxg", "q.png", "sub/z.jpg", "Sub2/y.bmp"}));
+    EXPECT_EQ(catalogue.PathList, (std::vector<std::string>{root, root + "sub/", root + "Sub2/"}));
+    EXPECT_EQ(catalogue.PicList[0].PathInd, 0);
+    EXPECT_EQ(catalogue.PicList.back().PathInd, 2);
+}
+
+TEST_F(ScanFixture, FoldersWithoutMatchingPicturesGetNoPathEntry)
+{
+    Touch("deep/er/still/notes.txt");
+    Touch("deep/er/only.gif");
+    Touch("deep/er/empty.bmp", "");
+    Touch("other/p.jpg");
+    EXPECT_EQ(Scan(), std::vector<std::string>{"other/p.jpg"});
+    EXPECT_EQ(catalogue.PathList, std::vector<std::string>{root + "other/"});
+}
+
+TEST_F(ScanFixture, LinksAndSpecialFiles)
+{
+    Touch("real/target.jpg", "12345");
+    Touch("pictures/own.jpg");
+    fs::create_symlink(root + "real/target.jpg", root + "pictures/link.jpg");
+    fs::create_symlink(root + "nowhere.jpg", root + "pictures/broken.jpg");
+    fs::create_directory_symlink(root + "real", root + "pictures/linked_folder");
+    ASSERT_EQ(mkfifo((root + "pictures/pipe.jpg").c_str(), 0600), 0);
+
+    root += "pictures/";
+    EXPECT_EQ(Scan(), (std::vector<std::string>{"link.jpg", "own.jpg"}));
+    EXPECT_EQ(catalogue.PicList[0].Size, 5);
+}
+
+TEST_F(ScanFixture, RecordsSizeAttributesAndTime)
+{
+    Touch("big.jpg");
+    ASSERT_EQ(truncate((root + "big.jpg").c_str(), 4LL << 30), 0);  // sparse, costs nothing
+    Touch(".ro.bmp");
+    chmod((root + ".ro.bmp").c_str(), 0444);
+    Scan();
+    ASSERT_EQ(catalogue.PicCapacity, 2);
+    EXPECT_EQ(catalogue.PicList[0].FileName, ".ro.bmp");
+    EXPECT_EQ(catalogue.PicList[0].Attr, FileAttributes::Archive | FileAttributes::ReadOnly | FileAttributes::Hidden);
+    EXPECT_EQ(catalogue.PicList[1].Size, 4LL << 30);
+    EXPECT_EQ(catalogue.PicList[1].Attr, FileAttributes::Archive);
+    EXPECT_NE(catalogue.PicList[1].Time, 0);
+}
+
+TEST_F(ScanFixture, RunningCountIsWrittenEveryTenthPicture)
+{
+    for (int i = 0; i < 25; ++i)
+        Touch("p" + std::to_string(100 + i) + ".jpg");
+    test::FakeObserver observer(catalogue);
+    ScanFolder(catalogue, root, observer);
+    ASSERT_EQ(observer.filesCounts.size(), 3u);
+    EXPECT_EQ(observer.filesCounts.back(), "Total pictures scanned: 0 / 21");
+}
+
+TEST_F(ScanFixture, StopKeepsTheEntryThatDeliveredItAndNothingAfter)
+{
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "sub/d.jpg"})
+        Touch(name);
+    // Yields: folder, a, b (stop here), ...
+    EXPECT_EQ(Scan(3), (std::vector<std::string>{"a.jpg", "b.jpg"}));
+}
+
+TEST(TrashFolders, UserTrashAndTrashAtMountRoots)
+{
+    const std::string userTrash = "/home/u/.local/share/Trash/";
+    const std::vector<std::string> mountRoots = {"/", "/media/disk/"};
+    struct Case {
+        const char* folder;
+        bool skipped;
+    } cases[] = {
+        {"/home/u/.local/share/Trash/", true},
+        {"/home/u/.local/share/Trash/files/x/", true},
+        {"/home/u/.local/share/trash/", false},
+        {"/media/disk/.Trash-1000/", true},
+        {"/media/disk/.Trash-1000/files/", true},
+        {"/media/disk/.Trash/", true},
+        {"/media/disk/.Trash-1001/", false},
+        {"/media/disk/photos/.Trash-1000/", false},
+        {"/.Trash-1000/", true},
+        {"/media/disk/.trash/", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsInTrash(c.folder, userTrash, mountRoots, 1000), c.skipped) << c.folder;
+    EXPECT_FALSE(IsInTrash("/home/u/.local/share/Trash/", "", {}, 1000));
+}
+
+TEST_F(ScanFixture, TrashFoldersAreNotWalked)
+{
+    Touch("keep.jpg");
+    Touch("Trash/in_trash.jpg");
+    Touch(".Trash-" + std::to_string(getuid()) + "/in_root_trash.jpg");
+    Touch("photos/.Trash-" + std::to_string(getuid()) + "/walked.jpg");
+    catalogue.RecycleFolderName = root + "Trash/";
+    catalogue.MountRoots = {root};
+    EXPECT_EQ(Scan(), (std::vector<std::string>{"keep.jpg", "photos/.Trash-" + std::to_string(getuid()) + "/walked.jpg"}));
+}
+
+TEST(FolderOrder, NamesCompareUpperCasedThenByBytes)
+{
+    EXPECT_TRUE(FolderNameLess("a.jpg", "B.jpg"));
+    EXPECT_TRUE(FolderNameLess("A.jpg", "a.jpg"));  // equal upper-cased: plain bytes decide
+    EXPECT_TRUE(FolderNameLess("photo.jpg", "photo_q.jpg"));
+    EXPECT_TRUE(FolderNameLess("Z", "_"));  // '_' sorts after upper-case letters
+    EXPECT_FALSE(FolderNameLess("b", "b"));
+}
+
+TEST(FolderOrder, MasksMatchWholeNamesWithoutCase)
+{
+    struct Case {
+        const char* name;
+        const char* mask;
+        bool matches;
+    } cases[] = {
+        {"photo.JPEG", "*.jp*g", true}, {"x.jpg", "*.jp*g", true},   {"a.jp.png", "*.jp*g", true},
+        {".hidden.jpg", "*.jp*g", true}, {"x.jpg.txt", "*.jp*g", false}, {"x.jpxg", "*.jp*g", true},
+        {"a.BMP", "*.bmp", true},        {"abmp", "*.bmp", false},      {".png", "*.png", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches) << c.name << " " << c.mask;
+}
+
+TEST(CatalogueGrowth, EntryThirtyThousandIsStoredWithoutLoss)
+{
+    Catalogue catalogue;
+    catalogue.Reset();
+    catalogue.AllocateScanLists();
+    for (int i = 0; i <= 30000; ++i) {
+        catalogue.AppendPicture().PathInd = i;
+        catalogue.GrowPicListAhead();
+        ASSERT_LT(catalogue.LastPicIndex, catalogue.PicCapacity);
+    }
+    EXPECT_EQ(catalogue.PicCapacity, 32000);
+    catalogue.TrimScanLists();
+    EXPECT_EQ(catalogue.PicCapacity, 30001);
+    EXPECT_EQ(catalogue.PicList[30000].PathInd, 30000);
+}
+
+}  // namespace
+}  // namespace orvanel

@@ -1,0 +1,193 @@
+#include "JpegCodec.h"
+#include "PictureAnalysis.h"
+#include "PictureNormaliser.h"
+#include "PictureProcessing.h"
+#include "TestPictures.h"
+#include "WaveletSignature.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <cmath>
+#include <set>
+
+namespace orvanel {
+namespace {
+
+TEST(GreyConversion, ExtendedPrecisionTruncates)
+{
+    EXPECT_EQ(GreyLevel(7, 7, 7), 6);
+    EXPECT_EQ(GreyLevel(8, 8, 8), 8);
+    EXPECT_EQ(GreyLevel(14, 14, 14), 13);
+    EXPECT_EQ(GreyLevel(255, 255, 255), 255);
+    EXPECT_EQ(GreyLevel(255, 0, 0), 76);
+    int shifted = 0;
+    for (int v = 0; v < 256; ++v)
+        shifted += GreyLevel(v, v, v) == v - 1;
+    EXPECT_EQ(shifted, 48);
+}
+
+TEST(GreyConversion, HalftoneLeavesTwelveLevels)
+{
+    std::set<int> levels;
+    for (int v = 0; v < 256; ++v)
+        levels.insert(HalftoneGrey(v));
+    EXPECT_EQ(levels.size(), 12u);
+    EXPECT_EQ(HalftoneGrey(0), 0);
+    EXPECT_EQ(HalftoneGrey(255), 255);
+}
+
+TEST(MedianFilter, RemovesAnIsolatedPixelButNotOnTheBorder)
+{
+    GreyImage image{};
+    image[50 * 128 + 60] = 255;
+    image[0 * 128 + 7] = 255;
+    image[127 * 128 + 127] = 255;
+    MedianFilter3x3(image);
+    EXPECT_EQ(image[50 * 128 + 60], 0);
+    EXPECT_EQ(image[0 * 128 + 7], 255);
+    EXPECT_EQ(image[127 * 128 + 127], 255);
+}
+
+TEST(MedianFilter, WorksInPlaceFromTheBottomRight)
+{
+    // Five white pixels whose median at (5, 5) is white when every pixel is
+    // filtered from the original, but black when the lower and right
+    // neighbours have already been filtered, as this filter does.
+    GreyImage image{};
+    for (auto [r, c] : {std::pair{5, 5}, {5, 6}, {6, 4}, {6, 5}, {6, 6}})
+        image[r * 128 + c] = 255;
+    MedianFilter3x3(image);
+    EXPECT_EQ(image[5 * 128 + 5], 0);
+    EXPECT_EQ(image[6 * 128 + 5], 0);
+}
+
+TEST(Signature, MeanRoundsDown)
+{
+    GreyImage image{};
+    std::fill(image.begin(), image.begin() + image.size() / 2, 255);
+    EXPECT_EQ(MeanGrey(image), 127);
+}
+
+TEST(Signature, ConstantRowKeepsOnlyItsAverage)
+{
+    double row[128];
+    std::fill(row, row + 128, 10.0);
+    HaarDecompose1D(row);
+    EXPECT_NEAR(row[0], 10.0, 1e-14);
+    for (int i = 1; i < 128; ++i)
+        EXPECT_NEAR(row[i], 0.0, 1e-14) << i;
+}
+
+TEST(Signature, UniformPictureHasAnEmptySignature)
+{
+    GreyImage image;
+    image.fill(90);
+    TCoefMatrix matrix;
+    ComputeSignature(image, matrix, MeanGrey(image));
+    EXPECT_EQ(ExtractCoefPositions(matrix).Size(), 0);
+}
+
+TEST(Signature, KeepsTwoHundredLargestWithoutTheAverage)
+{
+    TCoefMatrix matrix{};
+    matrix[0] = 1e9;  // the average is never kept, however large
+    for (int i = 1; i <= 300; ++i)
+        matrix[i * 37 % 16384] = (i % 2 ? 1.0 : -1.0) * (1000 - i);
+    EXPECT_EQ(QuantiseTopCoefs(matrix), 200);
+    EXPECT_EQ(matrix[0], 0.0);
+    const TSignature signature = ExtractCoefPositions(matrix);
+    EXPECT_EQ(signature.Size(), 200);
+    EXPECT_EQ(signature.Positive().size(), 100u);
+    for (std::size_t i = 1; i < signature.Positive().size(); ++i) {
+        const TWaveletPoint a = signature.Positive()[i - 1], b = signature.Positive()[i];
+        EXPECT_LT(a.X * 128 + a.Y, b.X * 128 + b.Y);  // row-major order
+    }
+}
+
+TEST(Signature, TieAtTheThresholdDropsTheTiedCoefficients)
+{
+    TCoefMatrix matrix{};
+    for (int i = 1; i <= 199; ++i)
+        matrix[i] = 10.0;
+    matrix[300] = matrix[301] = 5.0;  // the 200th and 201st largest are equal
+    EXPECT_EQ(QuantiseTopCoefs(matrix), 199);
+}
+
+struct EighthScaleCase {
+    int width, height, eighthWidth, eighthHeight;
+    bool analysed;
+};
+
+class EighthScale : public ::testing::TestWithParam<EighthScaleCase> {};
+
+TEST_P(EighthScale, SizeIsRoundedUpAndSmallPicturesAreNotAnalysed)
+{
+    const EighthScaleCase c = GetParam();
+    QTemporaryDir dir;
+    const std::string path = test::FolderRow(dir) + "p.bmp";
+    test::SavePicture(test::PatternPicture(c.width, c.height, 3), path, "BMP");
+    const RgbImage eighth = LoadEighthScale(path);
+    EXPECT_EQ(eighth.width, c.eighthWidth);
+    EXPECT_EQ(eighth.height, c.eighthHeight);
+    EXPECT_EQ(AnalysePicture(path).has_value(), c.analysed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EighthScale,
+                         ::testing::Values(EighthScaleCase{100, 60, 13, 8, true}, EighthScaleCase{33, 33, 5, 5, true},
+                                           EighthScaleCase{32, 32, 4, 4, false},
+                                           EighthScaleCase{32, 1000, 4, 125, false}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+TEST(Decoders, TypeIsChosenByTheExtensionAndMustMatchTheContent)
+{
+    QTemporaryDir dir;
+    const std::string root = test::FolderRow(dir);
+    const QImage picture = test::PatternPicture(80, 64, 5);
+    test::SavePicture(picture, root + "png_inside.jpg", "PNG");
+    test::SavePicture(picture, root + "real.png.jpg", "JPG");
+    test::SavePicture(picture, root + "upper.PNG", "PNG");
+    test::SavePicture(picture, root + "picture.tiff", "JPG");
+    test::SavePicture(picture, root + "picture.jpxg", "JPG");
+    test::WriteFile(root + "empty.jpg", "");
+
+    EXPECT_THROW(LoadEighthScale(root + "png_inside.jpg"), PictureError);
+    EXPECT_EQ(LoadEighthScale(root + "real.png.jpg").width, 10);
+    EXPECT_EQ(LoadEighthScale(root + "upper.PNG").width, 10);
+    EXPECT_THROW(LoadEighthScale(root + "picture.tiff"), PictureError);
+    EXPECT_THROW(LoadEighthScale(root + "picture.jpxg"), PictureError);
+    EXPECT_THROW(LoadEighthScale(root + "empty.jpg"), PictureError);
+    EXPECT_THROW(LoadEighthScale(root + "missing.jpg"), PictureError);
+}
+
+TEST(Decoders, TruncatedJpegIsDecodedAsFarAsItGoes)
+{
+    QTemporaryDir dir;
+    const std::string path = test::FolderRow(dir) + "cut.jpg";
+    test::SavePicture(test::PatternPicture(400, 300, 2), path);
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.resize(file.size() * 2 / 3));
+    const std::optional<PictureAnalysis> analysis = AnalysePicture(path);
+    ASSERT_TRUE(analysis.has_value());
+    EXPECT_EQ(analysis->Width, 50);
+    EXPECT_GT(analysis->Signature.Size(), 100);
+}
+
+TEST(Decoders, SameContentGivesTheSameSignatureWhateverTheName)
+{
+    QTemporaryDir dir;
+    const std::string root = test::FolderRow(dir);
+    test::SavePicture(test::PatternPicture(300, 200, 4), root + "a.jpg");
+    QFile::copy(QString::fromStdString(root + "a.jpg"), QString::fromStdString(root + "b.JPEG"));
+    const auto a = AnalysePicture(root + "a.jpg"), b = AnalysePicture(root + "b.JPEG");
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(std::equal(a->Signature.Positive().begin(), a->Signature.Positive().end(),
+                           b->Signature.Positive().begin(), b->Signature.Positive().end()));
+    EXPECT_EQ(a->Signature.Size(), 200);
+}
+
+}  // namespace
+}  // namespace orvanel
