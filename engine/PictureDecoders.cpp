@@ -27,8 +27,6 @@ RgbImage BlankImage(int width, int height)
     return image;
 }
 
-// --- GIF -------------------------------------------------------------------
-
 struct GifCloser {
     void operator()(GifFileType* gif) const { DGifCloseFile(gif, nullptr); }
 };
@@ -107,8 +105,6 @@ RgbImage DecodeGif(const std::string& path)
     }
     return image;
 }
-
-// --- PNG -------------------------------------------------------------------
 
 namespace {
 
