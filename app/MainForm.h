@@ -1,0 +1,191 @@
+#pragma once
+// TMainForm: the program's one main window. It holds the folder list, runs the
+// search, shows its progress and summary, and hosts the result list and the
+// pair preview.
+//
+// Threading: GUI thread only. The window owns the catalogue. While a search
+// runs (`SearchWorker`), the catalogue belongs to the worker thread: the window
+// then only sets `SearchStopped` and reads nothing else of it, and it keeps the
+// controls that could change the catalogue or the results disabled. Closing
+// during a search asks for a stop and completes once the worker has finished.
+
+#include "Catalogue.h"
+#include "MessageDialogs.h"
+#include "SearchDriver.h"
+
+#include <QLocale>
+#include <QMainWindow>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QTableView;
+class QTimer;
+class QToolButton;
+class QUrl;
+
+namespace orvanel {
+
+class Panel;
+class PictureBox;
+class SearchWorker;
+class TAboutForm;
+class TFolderDialog;
+class TSettingsForm;
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Messages go to modal dialogs unless a test redirects them.
+    void SetMessageSink(MessageSink sink) { ShowMessage = std::move(sink); }
+    SearchWorker& Searcher() { return *searchWorker_; }
+    Catalogue& SearchCatalogue() { return catalogue_; }
+
+    // Modes of the window.
+    void EnterSearchMode();
+    void EnterIdleMode();
+
+    // Menu and window handlers.
+    void Exit1Click();
+    void Settings1Click();
+    void About1Click();
+    void Visitprogramswebsite1Click();
+    void CentralPanelResize();
+
+    // Folder list.
+    void AddFolderButtonClick();
+    void RemoveFolderButtonClick();
+    void MoveFolderUpButtonClick();
+    void MoveFolderDownButtonClick();
+    void ClearDirectoriesButtonClick();
+    void WMDropFiles(const QList<QUrl>& items);
+
+    // Search.
+    void StartButtonClick();
+    void Timer1Timer();
+
+    // Result list and preview. The pair list model and the preview plug in here.
+    void ListView1Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Start-up.
+    void FormCreate();
+    void CreateMenu();
+    void CreateTopPanel(QWidget* parent);
+    void CreateCentralPanel(QWidget* parent);
+    void CreateBottomPanel(QWidget* parent);
+    void CreatePreviewSide(int side, Panel* panel);
+    void CreateBetweenImagesPanel();
+    void ShowSamplePictures();
+    void LayOutCentralPanel();
+    void SetSearchPanelHeight(int height);
+    // The folder editing, preview and result controls: unusable while a search runs.
+    std::vector<QWidget*> ControlsLockedDuringSearch() const;
+
+    void AppendFolderRow(const QString& row);
+    int SelectedFolderRow() const;
+    std::vector<std::string> FolderRowsForSearch() const;
+
+    void RunSearch();
+    void SearchFinished(const SearchResult& result);
+    void WriteSummaryLabels(const SearchResult& result);
+    QString SummaryMessage(bool interrupted) const;
+
+    void SetUpResultList();
+    void ClearSearchResults();
+    void ShowSearchResults();
+
+    // Declared first: the worker, destroyed before it, may still use it.
+    Catalogue catalogue_;
+    QLocale LocaleFormat;
+    std::unique_ptr<SearchWorker> searchWorker_;
+    std::uint32_t searchStartTick_ = 0;
+    bool closeRequested_ = false;  // the window closes once the running search has ended
+    int searchPanelHeight_ = 0;
+    MessageSink ShowMessage;
+
+    // Menu.
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* File1 = nullptr;
+    QAction* StartSearch1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QAction* Settings1 = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* Visitprogramswebsite1 = nullptr;
+    QAction* About1 = nullptr;
+
+    // Folder list and its bar.
+    Panel* TopPanel = nullptr;
+    QListWidget* DirectoriesListBox = nullptr;
+    Panel* Panel2 = nullptr;
+    QLabel* FoldersCaptionLabel = nullptr;
+    QToolButton* AddFolderButton = nullptr;
+    QToolButton* RemoveFolderButton = nullptr;
+    QToolButton* MoveFolderUpButton = nullptr;
+    QToolButton* MoveFolderDownButton = nullptr;
+    QToolButton* ClearDirectoriesButton = nullptr;
+    QPushButton* StartButton = nullptr;
+    QLabel* Label1 = nullptr;
+
+    // Progress and preview.
+    Panel* CentralPanel = nullptr;
+    Panel* SearchPanel = nullptr;
+    QLabel* FilesCountLabel = nullptr;
+    QLabel* CurrentDuplicatesFoundLabel = nullptr;
+    QLabel* TimeLabel = nullptr;
+    Panel* ImagePanel1 = nullptr;
+    Panel* ImagePanel2 = nullptr;
+    Panel* ImageTextPanel1 = nullptr;
+    Panel* ImageTextPanel2 = nullptr;
+    PictureBox* LeftImage = nullptr;
+    PictureBox* RightImage = nullptr;
+    QLabel* ImageLabel1 = nullptr;
+    QLabel* ImageLabel2 = nullptr;
+    Panel* ImageButtonsPanel1 = nullptr;
+    Panel* ImageButtonsPanel2 = nullptr;
+    QToolButton* MoveImageButton1 = nullptr;
+    QToolButton* BrowseImageButton1 = nullptr;
+    QToolButton* DeleteImageButton1 = nullptr;
+    QToolButton* MoveImageButton2 = nullptr;
+    QToolButton* BrowseImageButton2 = nullptr;
+    QToolButton* DeleteImageButton2 = nullptr;
+    Panel* BetweenImagesPanel = nullptr;
+    QLabel* SimilarityLabel = nullptr;
+    QLabel* PercentLabel = nullptr;
+    QToolButton* SwapImagesButton = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Image2 = nullptr;
+
+    // Results and summary.
+    Panel* BottomPanel = nullptr;
+    Panel* SummaryPanel = nullptr;
+    QLabel* ScannedCountLabel = nullptr;
+    QLabel* DuplicatesFoundLabel = nullptr;
+    QLabel* DiskUsageLabel = nullptr;
+    QTableView* ListView1 = nullptr;
+
+    QTimer* Timer1 = nullptr;
+    TFolderDialog* AddFolderDialog = nullptr;
+    TAboutForm* AboutForm = nullptr;
+    TSettingsForm* SettingsForm = nullptr;
+};
+
+}  // namespace orvanel

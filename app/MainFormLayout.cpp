@@ -1,0 +1,406 @@
+// Building the main window: its regions, controls, menu and start-up state.
+
+#include "MainForm.h"
+
+#include "AboutUnit.h"
+#include "FolderDialog.h"
+#include "FormFonts.h"
+#include "PanelWidgets.h"
+#include "SearchWorker.h"
+#include "SettingsUnit.h"
+#include "SvgPictures.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace orvanel {
+namespace {
+
+constexpr int ListItemHeight = 13;
+constexpr int SpeedButtonSide = 36;
+constexpr int GlyphSide = 24;
+const QColor ButtonCaptionGrey(192, 192, 192);
+
+// Rows of the folder list keep the form's fixed row height.
+class FixedRowHeightDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), ListItemHeight};
+    }
+};
+
+QToolButton* MakeSpeedButton(QWidget* parent, const QString& name, const QString& hint, const char* glyph,
+                             int left, int top)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setGeometry(left, top, SpeedButtonSide, SpeedButtonSide);
+    button->setIcon(SvgIcon(QStringLiteral(":/orvanel/icons/%1.svg").arg(QString::fromLatin1(glyph)), GlyphSide));
+    button->setIconSize({GlyphSide, GlyphSide});
+    button->setToolTip(hint);
+    return button;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+// A label that sizes itself to its caption, placed at `left`, `top`.
+QLabel* MakeAutoSizeLabel(QWidget* parent, const QString& name, const QString& caption, int left, int top)
+{
+    QLabel* label = MakeLabel(parent, name, caption);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QLabel* MakeProgressLabel(QWidget* parent, const QString& name, const QString& caption, int top)
+{
+    QLabel* label = MakeLabel(parent, name, caption);
+    label->setFont(TahomaFont(19));
+    label->setAlignment(Qt::AlignCenter);
+    label->setGeometry(193, top, 351, 26);
+    return label;
+}
+
+void SetTextColour(QWidget& widget, const QColor& colour)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget.setPalette(palette);
+}
+
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent)
+    : QMainWindow(parent), searchWorker_(std::make_unique<SearchWorker>(catalogue_))
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Orvanel"));
+    setFont(TahomaFont(11));
+    ShowMessage = [this](MessageKind kind, const QString& text) { ShowMessageDialog(this, kind, text); };
+
+    CreateMenu();
+    auto* regions = new QSplitter(Qt::Vertical, this);
+    regions->setHandleWidth(9);
+    regions->setChildrenCollapsible(false);
+    CreateTopPanel(regions);
+    CreateCentralPanel(regions);
+    CreateBottomPanel(regions);
+    // Only the central region takes up changes of the window's height.
+    regions->setStretchFactor(0, 0);
+    regions->setStretchFactor(1, 1);
+    regions->setStretchFactor(2, 0);
+    regions->setSizes({120, 228, 156});
+    regions->handle(1)->setObjectName(QStringLiteral("Splitter1"));
+    regions->handle(2)->setObjectName(QStringLiteral("Splitter2"));
+    setCentralWidget(regions);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
+
+    AddFolderDialog = new TFolderDialog(this);
+    AddFolderDialog->setObjectName(QStringLiteral("AddFolderDialog"));
+    AddFolderDialog->SetOptions(TFolderDialog::fdoReturnOnlyFSDirs | TFolderDialog::fdoNewDialogStyle);
+    AddFolderDialog->SetDialogX(0);
+    AddFolderDialog->SetDialogY(0);
+
+    connect(searchWorker_.get(), &SearchWorker::FilesCountChanged, FilesCountLabel, &QLabel::setText);
+    connect(searchWorker_.get(), &SearchWorker::DuplicatesFoundChanged, CurrentDuplicatesFoundLabel,
+            &QLabel::setText);
+    connect(searchWorker_.get(), &SearchWorker::Finished, this, &TMainForm::SearchFinished);
+
+    resize(784, 522 + menuBar()->sizeHint().height());
+    setMinimumSize(600, 470);
+    ShowSamplePictures();
+    FormCreate();
+
+    AboutForm = new TAboutForm(this);
+    SettingsForm = new TSettingsForm(catalogue_, this);
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::FormCreate()
+{
+    ChooseTrashFolders(catalogue_);
+    setAcceptDrops(true);
+    LocaleFormat = QLocale::system();
+    catalogue_.SearchStopped = true;
+    catalogue_.SortColumn = 0;
+    catalogue_.SortDescending = false;
+    catalogue_.SearchJPG = true;
+    catalogue_.SearchBMP = true;
+    catalogue_.SearchGIF = false;
+    catalogue_.SearchPNG = false;
+    EnterIdleMode();
+}
+
+void TMainForm::CreateMenu()
+{
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+
+    File1 = MainMenu1->addMenu(tr("File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    StartSearch1 = File1->addAction(tr("Start Search"), this, &TMainForm::StartButtonClick);
+    StartSearch1->setObjectName(QStringLiteral("StartSearch1"));
+    Exit1 = File1->addAction(tr("Exit"), this, &TMainForm::Exit1Click);
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+
+    Settings1 = MainMenu1->addAction(tr("Settings"), this, &TMainForm::Settings1Click);
+    Settings1->setObjectName(QStringLiteral("Settings1"));
+
+    Help1 = MainMenu1->addMenu(tr("Help"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    Visitprogramswebsite1 =
+        Help1->addAction(tr("Visit the program's website"), this, &TMainForm::Visitprogramswebsite1Click);
+    Visitprogramswebsite1->setObjectName(QStringLiteral("Visitprogramswebsite1"));
+    About1 = Help1->addAction(tr("About"), this, &TMainForm::About1Click);
+    About1->setObjectName(QStringLiteral("About1"));
+}
+
+void TMainForm::CreateTopPanel(QWidget* parent)
+{
+    TopPanel = new Panel(parent, QStringLiteral("TopPanel"), false);
+    TopPanel->setMinimumHeight(60);
+
+    DirectoriesListBox = new QListWidget(TopPanel);
+    DirectoriesListBox->setObjectName(QStringLiteral("DirectoriesListBox"));
+    DirectoriesListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    DirectoriesListBox->setItemDelegate(new FixedRowHeightDelegate(DirectoriesListBox));
+    DirectoriesListBox->setMinimumHeight(0);
+    DirectoriesListBox->installEventFilter(this);
+
+    Panel2 = new Panel(TopPanel, QStringLiteral("Panel2"), true);
+    Panel2->setFixedHeight(48);
+    FoldersCaptionLabel = MakeLabel(Panel2, QStringLiteral("FoldersCaptionLabel"), tr("Folders:"));
+    FoldersCaptionLabel->setFont(TahomaFont(21));
+    FoldersCaptionLabel->adjustSize();
+    FoldersCaptionLabel->move(15, (48 - FoldersCaptionLabel->height()) / 2);
+
+    AddFolderButton = MakeSpeedButton(Panel2, QStringLiteral("AddFolderButton"), tr("Add Folder"), "add-folder", 109, 6);
+    RemoveFolderButton = MakeSpeedButton(Panel2, QStringLiteral("RemoveFolderButton"), tr("Remove Selected Folder"),
+                                         "remove-folder", 151, 6);
+    MoveFolderUpButton = MakeSpeedButton(Panel2, QStringLiteral("MoveFolderUpButton"), tr("Move Up"), "move-up", 193, 6);
+    MoveFolderDownButton =
+        MakeSpeedButton(Panel2, QStringLiteral("MoveFolderDownButton"), tr("Move Down"), "move-down", 235, 6);
+    ClearDirectoriesButton =
+        MakeSpeedButton(Panel2, QStringLiteral("ClearDirectoriesButton"), tr("Clear All"), "clear-all", 277, 6);
+    connect(AddFolderButton, &QToolButton::clicked, this, &TMainForm::AddFolderButtonClick);
+    connect(RemoveFolderButton, &QToolButton::clicked, this, &TMainForm::RemoveFolderButtonClick);
+    connect(MoveFolderUpButton, &QToolButton::clicked, this, &TMainForm::MoveFolderUpButtonClick);
+    connect(MoveFolderDownButton, &QToolButton::clicked, this, &TMainForm::MoveFolderDownButtonClick);
+    connect(ClearDirectoriesButton, &QToolButton::clicked, this, &TMainForm::ClearDirectoriesButtonClick);
+
+    StartButton = new QPushButton(tr("Start Search"), Panel2);
+    StartButton->setObjectName(QStringLiteral("StartButton"));
+    StartButton->setGeometry(331, 7, 113, 34);
+    connect(StartButton, &QPushButton::clicked, this, &TMainForm::StartButtonClick);
+
+    Label1 = MakeLabel(Panel2, QStringLiteral("Label1"), tr("You can drag directories from the Explorer"));
+    Label1->adjustSize();
+    Label1->move(464, (48 - Label1->height()) / 2);
+
+    auto* layout = new QVBoxLayout(TopPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(DirectoriesListBox, 1);
+    layout->addWidget(Panel2);
+}
+
+void TMainForm::CreateCentralPanel(QWidget* parent)
+{
+    CentralPanel = new Panel(parent, QStringLiteral("CentralPanel"), true);
+    CentralPanel->setMinimumHeight(100);
+    connect(CentralPanel, &Panel::Resized, this, [this] {
+        LayOutCentralPanel();
+        CentralPanelResize();
+    });
+
+    ImagePanel1 = new Panel(CentralPanel, QStringLiteral("ImagePanel1"), true);
+    CreatePreviewSide(1, ImagePanel1);
+    CreateBetweenImagesPanel();
+    ImagePanel2 = new Panel(CentralPanel, QStringLiteral("ImagePanel2"), true);
+    CreatePreviewSide(2, ImagePanel2);
+
+    Image1 = MakeLabel(CentralPanel, QStringLiteral("Image1"), {});
+    Image1->hide();
+    Image2 = MakeLabel(CentralPanel, QStringLiteral("Image2"), {});
+    Image2->hide();
+
+    // Over the preview, which it covers while a search runs.
+    SearchPanel = new Panel(CentralPanel, QStringLiteral("SearchPanel"), true);
+    FilesCountLabel = MakeProgressLabel(SearchPanel, QStringLiteral("FilesCountLabel"),
+                                        tr("Total pictures scanned: 0 / 0"), 22);
+    CurrentDuplicatesFoundLabel = MakeProgressLabel(SearchPanel, QStringLiteral("CurrentDuplicatesFoundLabel"),
+                                                    tr("Similar pictures found: 0"), 54);
+    TimeLabel = MakeProgressLabel(SearchPanel, QStringLiteral("TimeLabel"), tr("Elapsed time: 00:00:00"), 86);
+}
+
+void TMainForm::CreatePreviewSide(int side, Panel* panel)
+{
+    const QString n = QString::number(side);
+    auto* image = new PictureBox(panel, QStringLiteral("%1Image").arg(side == 1 ? "Left" : "Right"), 0);
+    image->setEnabled(false);
+    auto* textPanel = new Panel(panel, QStringLiteral("ImageTextPanel") + n, true);
+    textPanel->setFixedHeight(74);
+
+    auto* caption = MakeLabel(textPanel, QStringLiteral("ImageLabel") + n,
+                              side == 1 ? tr("JPG  220 x 290  17 KB") : tr("JPG  220 x 290  12 KB"));
+    caption->setFixedHeight(22);
+    caption->setAlignment(Qt::AlignCenter);
+    caption->setWordWrap(true);
+
+    auto* buttons = new Panel(textPanel, QStringLiteral("ImageButtonsPanel") + n, true);
+    buttons->setFixedSize(137, 52);
+    auto* move = MakeSpeedButton(buttons, QStringLiteral("MoveImageButton") + n, tr("Move file"), "move-file", 9, 0);
+    auto* browse =
+        MakeSpeedButton(buttons, QStringLiteral("BrowseImageButton") + n, tr("Browse file"), "browse-file", 51, 0);
+    auto* remove =
+        MakeSpeedButton(buttons, QStringLiteral("DeleteImageButton") + n, tr("Delete file"), "delete-file", 93, 0);
+    const std::pair<const char*, const char*> buttonCaptions[] = {
+        {"MoveImageLabel", QT_TR_NOOP("move")}, {"BrowseImageLabel", QT_TR_NOOP("browse")},
+        {"DeleteImageLabel", QT_TR_NOOP("delete")}};
+    int left = 9;
+    for (const auto& [name, text] : buttonCaptions) {
+        QLabel* label = MakeLabel(buttons, QString::fromLatin1(name) + n, tr(text));
+        label->setGeometry(left - 6, SpeedButtonSide, SpeedButtonSide + 12, 16);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        SetTextColour(*label, ButtonCaptionGrey);
+        left += 42;
+    }
+
+    auto* textLayout = new QVBoxLayout(textPanel);
+    textLayout->setContentsMargins(0, 0, 0, 0);
+    textLayout->setSpacing(0);
+    textLayout->addWidget(caption);
+    textLayout->addWidget(buttons, 0, Qt::AlignHCenter | Qt::AlignTop);
+    textLayout->addStretch(1);
+
+    auto* imageArea = new QHBoxLayout;
+    imageArea->setContentsMargins(5, 5, 5, 5);
+    imageArea->addWidget(image);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(imageArea, 1);
+    layout->addWidget(textPanel);
+
+    if (side == 1) {
+        LeftImage = image;
+        ImageTextPanel1 = textPanel;
+        ImageLabel1 = caption;
+        ImageButtonsPanel1 = buttons;
+        MoveImageButton1 = move;
+        BrowseImageButton1 = browse;
+        DeleteImageButton1 = remove;
+    } else {
+        RightImage = image;
+        ImageTextPanel2 = textPanel;
+        ImageLabel2 = caption;
+        ImageButtonsPanel2 = buttons;
+        MoveImageButton2 = move;
+        BrowseImageButton2 = browse;
+        DeleteImageButton2 = remove;
+    }
+}
+
+void TMainForm::CreateBetweenImagesPanel()
+{
+    BetweenImagesPanel = new Panel(CentralPanel, QStringLiteral("BetweenImagesPanel"), true);
+    SimilarityLabel = MakeLabel(BetweenImagesPanel, QStringLiteral("SimilarityLabel"), tr("Similarity:"));
+    PercentLabel = MakeLabel(BetweenImagesPanel, QStringLiteral("PercentLabel"), QStringLiteral("56%"));
+    PercentLabel->setFont(TahomaFont(19));
+    SwapImagesButton =
+        MakeSpeedButton(BetweenImagesPanel, QStringLiteral("SwapImagesButton"), tr("Swap Images"), "swap-images", 12, 0);
+
+    auto* layout = new QVBoxLayout(BetweenImagesPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addStretch(1);
+    layout->addWidget(SimilarityLabel, 0, Qt::AlignHCenter);
+    layout->addWidget(PercentLabel, 0, Qt::AlignHCenter);
+    layout->addSpacing(8);
+    layout->addWidget(SwapImagesButton, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+}
+
+void TMainForm::CreateBottomPanel(QWidget* parent)
+{
+    BottomPanel = new Panel(parent, QStringLiteral("BottomPanel"), false);
+    BottomPanel->setMinimumHeight(60);
+
+    SummaryPanel = new Panel(BottomPanel, QStringLiteral("SummaryPanel"), true);
+    SummaryPanel->setFixedHeight(40);
+    ScannedCountLabel =
+        MakeAutoSizeLabel(SummaryPanel, QStringLiteral("ScannedCountLabel"), tr("Files scanned: 0"), 15, 11);
+    DuplicatesFoundLabel =
+        MakeAutoSizeLabel(SummaryPanel, QStringLiteral("DuplicatesFoundLabel"), tr("Duplicates found: 0"), 126, 11);
+    DiskUsageLabel =
+        MakeAutoSizeLabel(SummaryPanel, QStringLiteral("DiskUsageLabel"), tr("Disk Space Usage: 0 MB"), 251, 11);
+    DiskUsageLabel->hide();
+
+    ListView1 = new QTableView(BottomPanel);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    SetUpResultList();
+
+    auto* layout = new QVBoxLayout(BottomPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(SummaryPanel);
+    layout->addWidget(ListView1, 1);
+}
+
+void TMainForm::ShowSamplePictures()
+{
+    LeftImage->SetPicture(QImage(QStringLiteral(":/orvanel/samples/sample1.jpg")));
+    RightImage->SetPicture(QImage(QStringLiteral(":/orvanel/samples/sample2.jpg")));
+}
+
+void TMainForm::LayOutCentralPanel()
+{
+    const int width = CentralPanel->width();
+    const int height = CentralPanel->height();
+    SearchPanel->setGeometry(0, 0, width, searchPanelHeight_);
+    SearchPanel->raise();
+    // The progress labels keep their left edge at 193 and their right edge 240
+    // from the panel's right edge.
+    for (QLabel* label : {FilesCountLabel, CurrentDuplicatesFoundLabel, TimeLabel})
+        label->setGeometry(193, label->y(), std::max(0, width - 433), label->height());
+
+    // Two equal image panels around the 60-pixel middle; the right one takes
+    // the odd pixel.
+    const int previewTop = std::min(searchPanelHeight_, height);
+    const int previewHeight = height - previewTop;
+    const int leftWidth = (width - 60) / 2;
+    ImagePanel1->setGeometry(0, previewTop, leftWidth, previewHeight);
+    BetweenImagesPanel->setGeometry(leftWidth, previewTop, 60, previewHeight);
+    ImagePanel2->setGeometry(leftWidth + 60, previewTop, width - leftWidth - 60, previewHeight);
+}
+
+void TMainForm::SetSearchPanelHeight(int height)
+{
+    searchPanelHeight_ = height;
+    LayOutCentralPanel();
+}
+
+}  // namespace orvanel

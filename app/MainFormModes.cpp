@@ -1,0 +1,124 @@
+// The window's two modes, its resizing and closing, and the menu items that
+// lead to the dialogs and the web site.
+
+#include "MainForm.h"
+
+#include "AboutUnit.h"
+#include "PanelWidgets.h"
+#include "ProductInfo.h"
+#include "SearchWorker.h"
+#include "SettingsUnit.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QThread>
+#include <QToolButton>
+
+namespace orvanel {
+namespace {
+
+// Both mode switches end with this pause.
+constexpr unsigned long ModeSwitchPauseMs = 100;
+
+}  // namespace
+
+std::vector<QWidget*> TMainForm::ControlsLockedDuringSearch() const
+{
+    return {DirectoriesListBox, AddFolderButton,   RemoveFolderButton, MoveFolderUpButton, MoveFolderDownButton,
+            ClearDirectoriesButton, SwapImagesButton, MoveImageButton1, BrowseImageButton1, DeleteImageButton1,
+            MoveImageButton2,   BrowseImageButton2, DeleteImageButton2, ListView1};
+}
+
+void TMainForm::EnterSearchMode()
+{
+    for (QWidget* control : ControlsLockedDuringSearch())
+        control->setEnabled(false);
+    Settings1->setEnabled(false);
+    About1->setEnabled(false);
+    ScannedCountLabel->setText(tr("Files scanned: 0"));
+    ScannedCountLabel->adjustSize();
+    DuplicatesFoundLabel->setText(tr("Duplicates found: 0"));
+    DuplicatesFoundLabel->adjustSize();
+    DiskUsageLabel->setText(tr("Disk Space Usage: 0 MB"));
+    DiskUsageLabel->adjustSize();
+    ImageLabel1->setText(tr("No Image"));
+    ImageLabel2->setText(tr("No Image"));
+    PercentLabel->setText(QStringLiteral("0%"));
+    StartButton->setText(tr("Stop Search"));
+    StartSearch1->setText(tr("Stop Search"));
+    for (PictureBox* image : {LeftImage, RightImage}) {
+        image->setEnabled(false);
+        image->ClearPicture();
+    }
+    SetSearchPanelHeight(CentralPanel->height());
+    FilesCountLabel->setText(tr("Total pictures scanned: 0 / 0"));
+    CurrentDuplicatesFoundLabel->setText(tr("Similar pictures found: 0"));
+    TimeLabel->setText(tr("Elapsed time: 00:00:00"));
+    QThread::msleep(ModeSwitchPauseMs);
+}
+
+void TMainForm::EnterIdleMode()
+{
+    for (QWidget* control : ControlsLockedDuringSearch())
+        control->setEnabled(true);
+    Settings1->setEnabled(true);
+    About1->setEnabled(true);
+    StartButton->setText(tr("Start Search"));
+    StartSearch1->setText(tr("Start Search"));
+    LeftImage->setEnabled(true);
+    RightImage->setEnabled(true);
+    SetSearchPanelHeight(0);
+    QThread::msleep(ModeSwitchPauseMs);
+}
+
+void TMainForm::CentralPanelResize()
+{
+    // Keeps the progress labels in the middle while a search runs.
+    if (catalogue_.SearchStopped)
+        return;
+    SetSearchPanelHeight(CentralPanel->height());
+    FilesCountLabel->move(FilesCountLabel->x(), SearchPanel->height() / 2 - 64);
+    CurrentDuplicatesFoundLabel->move(CurrentDuplicatesFoundLabel->x(), FilesCountLabel->y() + 32);
+    TimeLabel->move(TimeLabel->x(), CurrentDuplicatesFoundLabel->y() + 32);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    ClearSearchResults();
+    catalogue_.SearchStopped = true;
+    if (searchWorker_->IsRunning()) {
+        // The catalogue still belongs to the search: close when it has ended.
+        closeRequested_ = true;
+        event->ignore();
+        return;
+    }
+    catalogue_.Release();
+    event->accept();
+}
+
+void TMainForm::Exit1Click()
+{
+    close();
+}
+
+void TMainForm::Settings1Click()
+{
+    SettingsForm->exec();
+}
+
+void TMainForm::About1Click()
+{
+    AboutForm->exec();
+}
+
+void TMainForm::Visitprogramswebsite1Click()
+{
+    QDesktopServices::openUrl(ProductWebPageUrl());
+}
+
+}  // namespace orvanel

@@ -1,0 +1,52 @@
+#pragma once
+// Plain building blocks of the main window: coloured panels that report their
+// resizes, and a picture box that shows a picture centred and scaled down to fit.
+//
+// Threading: GUI thread only.
+
+#include <QImage>
+#include <QWidget>
+
+namespace orvanel {
+
+// The colour of the window's coloured panels; their texts are white.
+inline const QColor PanelColour(96, 106, 133);
+
+class Panel : public QWidget {
+    Q_OBJECT
+
+public:
+    // A panel in `PanelColour` with white text when `coloured`, else plain.
+    Panel(QWidget* parent, const QString& name, bool coloured);
+
+signals:
+    void Resized();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+class PictureBox : public QWidget {
+    Q_OBJECT
+
+public:
+    // `margin` pixels stay free on each side of the picture.
+    PictureBox(QWidget* parent, const QString& name, int margin);
+
+    void SetPicture(const QImage& picture);
+    void ClearPicture();
+    const QImage& Picture() const { return picture_; }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QImage picture_;
+    int margin_;
+};
+
+}  // namespace orvanel

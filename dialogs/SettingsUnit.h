@@ -1,0 +1,44 @@
+#pragma once
+// TSettingsForm: the Settings dialog, which chooses the picture types a search
+// looks for. It keeps no state of its own: the check boxes are loaded from the
+// catalogue's flags each time it is shown, and only OK stores them back.
+//
+// Threading: GUI thread only; shown only while no search runs, since it
+// reads and writes the catalogue's flags.
+
+#include <QDialog>
+
+class QCheckBox;
+class QGroupBox;
+class QPushButton;
+
+namespace orvanel {
+
+class Catalogue;
+
+class TSettingsForm : public QDialog {
+    Q_OBJECT
+
+public:
+    TSettingsForm(Catalogue& catalogue, QWidget* parent = nullptr);
+
+    void OKButtonClick();
+    void CancelButtonClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormShow();
+
+    Catalogue& catalogue_;
+    QGroupBox* GroupBox1;
+    QCheckBox* BMPCheckBox;
+    QCheckBox* JPGCheckBox;
+    QCheckBox* GIFCheckBox;
+    QCheckBox* PNGCheckBox;
+    QPushButton* OKButton;
+    QPushButton* CancelButton;
+};
+
+}  // namespace orvanel
