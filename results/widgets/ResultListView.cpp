@@ -1,0 +1,109 @@
+#include "ResultListView.h"
+
+#include "PairListModel.h"
+#include "ResultColumns.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include <algorithm>
+
+namespace orvanel {
+
+ResultListView::ResultListView(QWidget* parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(true);
+    setWordWrap(false);
+    setSortingEnabled(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    // Rows of one fixed height: the view never measures a row's contents, so
+    // only the rows on screen are ever asked for texts.
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+
+    QHeaderView* header = horizontalHeader();
+    header->setSectionsMovable(false);
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    header->setSortIndicatorShown(false);
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(SimilarityColumnMinimumWidth);
+
+    connect(header, &QHeaderView::sectionClicked, this, &ResultListView::columnClicked);
+    connect(header, &QHeaderView::sectionResized, this,
+            [this](int column, int, int newWidth) { keepWithinBounds(column, newWidth); });
+    connect(this, &QAbstractItemView::clicked, this, [this] {
+        if (const int row = selectedRow(); row >= 0)
+            emit pairActivated(row);
+    });
+}
+
+void ResultListView::setPairModel(PairListModel* model)
+{
+    setModel(model);
+    setColumnWidth(SimilarityColumn, SimilarityColumnWidth);
+    fitPathColumns();
+}
+
+int ResultListView::selectedRow() const
+{
+    if (!selectionModel())
+        return -1;
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void ResultListView::selectPairRow(int row)
+{
+    if (!model() || !selectionModel())
+        return;
+    if (row < 0 || row >= model()->rowCount()) {
+        selectionModel()->clearSelection();
+        return;
+    }
+    const QModelIndex index = model()->index(row, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
+void ResultListView::keyReleaseEvent(QKeyEvent* event)
+{
+    QTableView::keyReleaseEvent(event);
+    // Auto-repeat sends releases too; only the real one, at the end, counts.
+    if (event->isAutoRepeat() || (event->key() != Qt::Key_Up && event->key() != Qt::Key_Down))
+        return;
+    if (const int row = selectedRow(); row >= 0)
+        emit pairActivated(row);
+}
+
+void ResultListView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    fitPathColumns();
+}
+
+void ResultListView::fitPathColumns()
+{
+    const auto [first, second] = PathColumnWidths(viewport()->width(), columnWidth(SimilarityColumn));
+    setColumnWidth(OriginalImageColumn, first);
+    setColumnWidth(DuplicateImageColumn, second);
+}
+
+void ResultListView::keepWithinBounds(int column, int newWidth)
+{
+    const bool similarity = column == SimilarityColumn;
+    const int lowest = similarity ? SimilarityColumnMinimumWidth : PathColumnMinimumWidth;
+    const int highest = similarity ? SimilarityColumnMaximumWidth : PathColumnMaximumWidth;
+    const int bounded = std::clamp(newWidth, lowest, highest);
+    if (bounded != newWidth)
+        setColumnWidth(column, bounded);
+    else if (similarity)
+        fitPathColumns();
+}
+
+}  // namespace orvanel
