@@ -1,0 +1,98 @@
+#pragma once
+// Helpers for driving the main window in tests: finding its controls by name,
+// recording its messages, folders of pictures, and holding a search at a
+// chosen progress caption.
+
+#include "MainForm.h"
+#include "PanelWidgets.h"
+#include "SearchWorker.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QString>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace orvanel::test {
+
+template <typename Control>
+Control* Child(QObject& form, const char* name)
+{
+    auto* control = form.findChild<Control*>(QString::fromLatin1(name));
+    if (!control)
+        qFatal("no control named %s", name);
+    return control;
+}
+
+struct RecordedMessage {
+    MessageKind kind;
+    QString text;
+};
+
+// Sends the window's messages into `messages` in place of modal dialogs.
+inline void RecordMessages(TMainForm& form, std::vector<RecordedMessage>& messages)
+{
+    form.SetMessageSink([&messages](MessageKind kind, const QString& text) { messages.push_back({kind, text}); });
+}
+
+// A picture of random shapes; the same seed draws the same picture.
+inline QImage ShapesPicture(quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QImage picture(640, 480, QImage::Format_RGB32);
+    picture.fill(QColor::fromRgb(random.generate() | 0xFF000000u));
+    QPainter painter(&picture);
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < 24; ++i) {
+        painter.setBrush(QColor::fromRgb(random.generate() | 0xFF000000u));
+        painter.drawEllipse(random.bounded(600), random.bounded(440), 40 + random.bounded(300), 40 + random.bounded(240));
+    }
+    return picture;
+}
+
+// Saves one JPEG per entry of `seeds` in `folder` as p00.jpg, p01.jpg, ...: equal
+// seeds give identical pictures, which the search pairs.
+inline void WritePictures(const QString& folder, const std::vector<quint32>& seeds)
+{
+    for (std::size_t i = 0; i < seeds.size(); ++i) {
+        const QString path = QStringLiteral("%1/p%2.jpg").arg(folder).arg(i, 2, 10, QLatin1Char('0'));
+        if (!ShapesPicture(seeds[i]).save(path, "JPG", 90))
+            qFatal("cannot write %s", qPrintable(path));
+    }
+}
+
+// Holds the search on its thread when it reports `caption`, until released,
+// so that a test can act at a known point of the search. Must outlive the form.
+class SearchGate {
+public:
+    explicit SearchGate(std::string caption) : caption_(std::move(caption)) {}
+    ~SearchGate() { Release(); }
+
+    void Install(TMainForm& form)
+    {
+        form.Searcher().SetProgressProbe([this](const std::string& caption) {
+            if (caption != caption_ || reached_.exchange(true))
+                return;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!released_ && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        });
+    }
+    bool Reached() const { return reached_; }
+    void Release() { released_ = true; }
+
+private:
+    std::string caption_;
+    std::atomic<bool> reached_{false};
+    std::atomic<bool> released_{false};
+};
+
+}  // namespace orvanel::test

@@ -1,0 +1,190 @@
+// The main window's controls, its two modes and its resize rules.
+
+#include "WindowTestSupport.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitterHandle>
+#include <QTableView>
+#include <QToolButton>
+
+using namespace orvanel;
+using namespace orvanel::test;
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyNamedControlExists();
+    void startsIdleWithTheSamplePair();
+    void searchModeLocksEditingAndShowsProgress();
+    void idleModeUnlocksAndKeepsTheLastTexts();
+    void imagePanelsShareTheWidth_data();
+    void imagePanelsShareTheWidth();
+    void progressLabelsCentreOnlyWhileSearching();
+    void windowAndRegionsKeepTheirMinimumSizes();
+};
+
+void MainFormTest::everyNamedControlExists()
+{
+    TMainForm form;
+    const char* names[] = {
+        "TopPanel", "DirectoriesListBox", "Panel2", "FoldersCaptionLabel", "AddFolderButton", "RemoveFolderButton",
+        "MoveFolderUpButton", "MoveFolderDownButton", "ClearDirectoriesButton", "StartButton", "Label1", "Splitter1",
+        "CentralPanel", "SearchPanel", "FilesCountLabel", "CurrentDuplicatesFoundLabel", "TimeLabel", "ImagePanel1",
+        "BetweenImagesPanel", "ImagePanel2", "ImageTextPanel1", "ImageTextPanel2", "LeftImage", "RightImage",
+        "ImageLabel1", "ImageLabel2", "ImageButtonsPanel1", "ImageButtonsPanel2", "MoveImageButton1",
+        "BrowseImageButton1", "DeleteImageButton1", "MoveImageButton2", "BrowseImageButton2", "DeleteImageButton2",
+        "MoveImageLabel1", "BrowseImageLabel1", "DeleteImageLabel1", "MoveImageLabel2", "BrowseImageLabel2",
+        "DeleteImageLabel2", "SimilarityLabel", "PercentLabel", "SwapImagesButton", "Image1", "Image2", "Splitter2",
+        "BottomPanel", "SummaryPanel", "ScannedCountLabel", "DuplicatesFoundLabel", "DiskUsageLabel", "ListView1",
+        "MainMenu1", "File1", "StartSearch1", "Exit1", "Settings1", "Help1", "Visitprogramswebsite1", "About1",
+        "Timer1", "AddFolderDialog", "AboutForm", "SettingsForm"};
+    for (const char* name : names)
+        QVERIFY2(form.findChild<QObject*>(QString::fromLatin1(name)), name);
+    QCOMPARE(form.objectName(), QStringLiteral("MainForm"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Orvanel"));
+    QCOMPARE(Child<QToolButton>(form, "RemoveFolderButton")->toolTip(), QStringLiteral("Remove Selected Folder"));
+    QCOMPARE(Child<QAction>(form, "Visitprogramswebsite1")->text(), QStringLiteral("Visit the program's website"));
+}
+
+void MainFormTest::startsIdleWithTheSamplePair()
+{
+    TMainForm form;
+    QVERIFY(form.SearchCatalogue().SearchStopped);
+    QVERIFY(form.SearchCatalogue().SearchJPG && form.SearchCatalogue().SearchBMP);
+    QVERIFY(!form.SearchCatalogue().SearchGIF && !form.SearchCatalogue().SearchPNG);
+    QCOMPARE(Child<PictureBox>(form, "LeftImage")->Picture().size(), QSize(220, 290));
+    QCOMPARE(Child<PictureBox>(form, "RightImage")->Picture().size(), QSize(220, 290));
+    QVERIFY(Child<PictureBox>(form, "LeftImage")->isEnabled());
+    QCOMPARE(Child<QLabel>(form, "ImageLabel1")->text(), QStringLiteral("JPG  220 x 290  17 KB"));
+    QCOMPARE(Child<QLabel>(form, "PercentLabel")->text(), QStringLiteral("56%"));
+    QCOMPARE(Child<QWidget>(form, "SearchPanel")->height(), 0);
+    QVERIFY(Child<QLabel>(form, "DiskUsageLabel")->isHidden());
+}
+
+void MainFormTest::searchModeLocksEditingAndShowsProgress()
+{
+    TMainForm form;
+    form.show();
+    Child<QLabel>(form, "ScannedCountLabel")->setText(QStringLiteral("Files scanned: 7"));
+    form.EnterSearchMode();
+
+    for (const char* name : {"DirectoriesListBox", "AddFolderButton", "RemoveFolderButton", "MoveFolderUpButton",
+                             "MoveFolderDownButton", "ClearDirectoriesButton", "SwapImagesButton", "MoveImageButton1",
+                             "BrowseImageButton1", "DeleteImageButton1", "MoveImageButton2", "BrowseImageButton2",
+                             "DeleteImageButton2", "ListView1", "LeftImage", "RightImage"})
+        QVERIFY2(!Child<QWidget>(form, name)->isEnabled(), name);
+    QVERIFY(!Child<QAction>(form, "Settings1")->isEnabled());
+    QVERIFY(!Child<QAction>(form, "About1")->isEnabled());
+    QVERIFY(Child<QAction>(form, "Exit1")->isEnabled());
+    QVERIFY(Child<QAction>(form, "Visitprogramswebsite1")->isEnabled());
+    QVERIFY(Child<QPushButton>(form, "StartButton")->isEnabled());
+
+    QCOMPARE(Child<QPushButton>(form, "StartButton")->text(), QStringLiteral("Stop Search"));
+    QCOMPARE(Child<QAction>(form, "StartSearch1")->text(), QStringLiteral("Stop Search"));
+    QCOMPARE(Child<QLabel>(form, "ScannedCountLabel")->text(), QStringLiteral("Files scanned: 0"));
+    QCOMPARE(Child<QLabel>(form, "DuplicatesFoundLabel")->text(), QStringLiteral("Duplicates found: 0"));
+    QCOMPARE(Child<QLabel>(form, "DiskUsageLabel")->text(), QStringLiteral("Disk Space Usage: 0 MB"));
+    QCOMPARE(Child<QLabel>(form, "ImageLabel1")->text(), QStringLiteral("No Image"));
+    QCOMPARE(Child<QLabel>(form, "ImageLabel2")->text(), QStringLiteral("No Image"));
+    QCOMPARE(Child<QLabel>(form, "PercentLabel")->text(), QStringLiteral("0%"));
+    QCOMPARE(Child<QLabel>(form, "FilesCountLabel")->text(), QStringLiteral("Total pictures scanned: 0 / 0"));
+    QCOMPARE(Child<QLabel>(form, "CurrentDuplicatesFoundLabel")->text(), QStringLiteral("Similar pictures found: 0"));
+    QCOMPARE(Child<QLabel>(form, "TimeLabel")->text(), QStringLiteral("Elapsed time: 00:00:00"));
+    QVERIFY(Child<PictureBox>(form, "LeftImage")->Picture().isNull());
+    QVERIFY(Child<PictureBox>(form, "RightImage")->Picture().isNull());
+    QCOMPARE(Child<QWidget>(form, "SearchPanel")->height(), Child<QWidget>(form, "CentralPanel")->height());
+}
+
+void MainFormTest::idleModeUnlocksAndKeepsTheLastTexts()
+{
+    TMainForm form;
+    form.show();
+    form.EnterSearchMode();
+    Child<QLabel>(form, "FilesCountLabel")->setText(QStringLiteral("Total pictures scanned: 5 / 9"));
+    form.EnterIdleMode();
+
+    for (const char* name : {"DirectoriesListBox", "AddFolderButton", "ClearDirectoriesButton", "SwapImagesButton",
+                             "DeleteImageButton2", "ListView1", "LeftImage", "RightImage"})
+        QVERIFY2(Child<QWidget>(form, name)->isEnabled(), name);
+    QVERIFY(Child<QAction>(form, "Settings1")->isEnabled());
+    QVERIFY(Child<QAction>(form, "About1")->isEnabled());
+    QCOMPARE(Child<QPushButton>(form, "StartButton")->text(), QStringLiteral("Start Search"));
+    QCOMPARE(Child<QAction>(form, "StartSearch1")->text(), QStringLiteral("Start Search"));
+    QCOMPARE(Child<QWidget>(form, "SearchPanel")->height(), 0);
+    QCOMPARE(Child<QLabel>(form, "FilesCountLabel")->text(), QStringLiteral("Total pictures scanned: 5 / 9"));
+    QCOMPARE(Child<QLabel>(form, "ImageLabel1")->text(), QStringLiteral("No Image"));
+}
+
+void MainFormTest::imagePanelsShareTheWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("right");
+    QTest::newRow("odd remainder") << 785 << 362 << 363;
+    QTest::newRow("even remainder") << 784 << 362 << 362;
+    QTest::newRow("minimum width") << 600 << 270 << 270;
+}
+
+void MainFormTest::imagePanelsShareTheWidth()
+{
+    QFETCH(int, width);
+    QFETCH(int, left);
+    QFETCH(int, right);
+    TMainForm form;
+    form.show();
+    form.resize(width, form.height());
+    QCOMPARE(Child<QWidget>(form, "CentralPanel")->width(), width);
+    QCOMPARE(Child<QWidget>(form, "ImagePanel1")->width(), left);
+    QCOMPARE(Child<QWidget>(form, "BetweenImagesPanel")->width(), 60);
+    QCOMPARE(Child<QWidget>(form, "ImagePanel2")->width(), right);
+}
+
+void MainFormTest::progressLabelsCentreOnlyWhileSearching()
+{
+    TMainForm form;
+    form.show();
+    const int designHeight = form.height();
+    auto* central = Child<QWidget>(form, "CentralPanel");
+    QCOMPARE(central->height(), 228);
+    auto* files = Child<QLabel>(form, "FilesCountLabel");
+    auto* duplicates = Child<QLabel>(form, "CurrentDuplicatesFoundLabel");
+    auto* time = Child<QLabel>(form, "TimeLabel");
+
+    // Idle: resizing leaves the labels at their design places.
+    form.resize(form.width(), designHeight + 100);
+    QCOMPARE(files->y(), 22);
+
+    // Searching: back to the design height, the labels centre on 228 pixels.
+    form.EnterSearchMode();
+    form.SearchCatalogue().SearchStopped = false;
+    form.resize(form.width(), designHeight);
+    QCOMPARE(central->height(), 228);
+    QCOMPARE(Child<QWidget>(form, "SearchPanel")->height(), 228);
+    QCOMPARE(files->y(), 50);
+    QCOMPARE(duplicates->y(), 82);
+    QCOMPARE(time->y(), 114);
+
+    // A stop was requested: the labels stay where they are.
+    form.SearchCatalogue().SearchStopped = true;
+    form.resize(form.width(), designHeight + 100);
+    QCOMPARE(files->y(), 50);
+    QCOMPARE(time->y(), 114);
+}
+
+void MainFormTest::windowAndRegionsKeepTheirMinimumSizes()
+{
+    TMainForm form;
+    form.show();
+    form.resize(100, 100);
+    QCOMPARE(form.size(), QSize(600, 470));
+    QVERIFY(Child<QWidget>(form, "TopPanel")->height() >= 60);
+    QVERIFY(Child<QWidget>(form, "CentralPanel")->height() >= 100);
+    QVERIFY(Child<QWidget>(form, "BottomPanel")->height() >= 60);
+}
+
+QTEST_MAIN(MainFormTest)
+#include "main_form_test.moc"

@@ -1,0 +1,214 @@
+// Searching from the window: the checks before a search, the summary after
+// it, stopping it during the scan and the analysis, and closing the window
+// while it runs.
+
+#include "WindowTestSupport.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUrl>
+
+using namespace orvanel;
+using namespace orvanel::test;
+
+namespace {
+
+constexpr int SearchTimeoutMs = 20000;
+
+QString Caption(TMainForm& form, const char* label)
+{
+    return Child<QLabel>(form, label)->text();
+}
+
+// The summary message with "\n\r" breaks, as the window builds it.
+QString Summary(const char* outcome, const QString& files, const QString& duplicates, const QString& time)
+{
+    const QString br = QStringLiteral("\n\r");
+    return QString::fromLatin1(outcome) + QString(36, ' ') + br + br + files + br + duplicates + br + time + br;
+}
+
+}  // namespace
+
+class SearchTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void refusesToStartWithout_data();
+    void refusesToStartWithout();
+    void reportsAFinishedSearch();
+    void searchSeesOnlyTheRowsListedAtStart();
+    void stopDuringTheScan();
+    void stopDuringTheAnalysis();
+    void exitDuringASearchStopsItFirst();
+};
+
+void SearchTest::refusesToStartWithout_data()
+{
+    QTest::addColumn<bool>("folders");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("folders") << false << "Please, add one or more directories to search.";
+    QTest::newRow("file types") << true << "From Settings menu, please, choose one or more file types to search.";
+}
+
+void SearchTest::refusesToStartWithout()
+{
+    QFETCH(bool, folders);
+    QFETCH(QString, message);
+    std::vector<RecordedMessage> messages;
+    TMainForm form;
+    RecordMessages(form, messages);
+    if (folders) {
+        form.WMDropFiles({QUrl::fromLocalFile("/tmp")});
+        Catalogue& catalogue = form.SearchCatalogue();
+        catalogue.SearchJPG = catalogue.SearchBMP = catalogue.SearchGIF = catalogue.SearchPNG = false;
+    }
+    Child<QLabel>(form, "ScannedCountLabel")->setText(QStringLiteral("Files scanned: 9"));
+
+    Child<QAction>(form, "StartSearch1")->trigger();
+
+    QCOMPARE(messages.size(), std::size_t(1));
+    QCOMPARE(messages[0].kind, MessageKind::Error);
+    QCOMPARE(messages[0].text, message);
+    QVERIFY(!form.Searcher().IsRunning());
+    QVERIFY(form.SearchCatalogue().SearchStopped);
+    QCOMPARE(Child<QPushButton>(form, "StartButton")->text(), QStringLiteral("Start Search"));
+    QCOMPARE(Caption(form, "ScannedCountLabel"), QStringLiteral("Files scanned: 9"));
+}
+
+void SearchTest::reportsAFinishedSearch()
+{
+    QTemporaryDir dir;
+    WritePictures(dir.path(), {11, 11, 12});
+    std::vector<RecordedMessage> messages;
+    TMainForm form;
+    RecordMessages(form, messages);
+    form.WMDropFiles({QUrl::fromLocalFile(dir.path())});
+
+    QTest::mouseClick(Child<QPushButton>(form, "StartButton"), Qt::LeftButton);
+    QCOMPARE(Child<QPushButton>(form, "StartButton")->text(), QStringLiteral("Stop Search"));
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Searcher().IsRunning(), SearchTimeoutMs);
+
+    QCOMPARE(messages.size(), std::size_t(1));
+    QCOMPARE(messages[0].kind, MessageKind::Information);
+    QCOMPARE(messages[0].text, Summary("Search finished.", "Total pictures scanned: 3 / 3",
+                                       "Similar pictures found: 1", "Elapsed time: 00:00:00"));
+    QCOMPARE(Caption(form, "ScannedCountLabel"), QStringLiteral("Files scanned: 3"));
+    QCOMPARE(Caption(form, "DuplicatesFoundLabel"), QStringLiteral("Duplicates found: 1"));
+    QCOMPARE(Caption(form, "DiskUsageLabel"), QStringLiteral("Disk Space Usage: 0 B"));
+    QCOMPARE(form.SearchCatalogue().PairCount(), 1);
+    QCOMPARE(form.SearchCatalogue().PairList[0].PicIndex1, 0);
+    QCOMPARE(form.SearchCatalogue().PairList[0].PicIndex2, 1);
+    QVERIFY(form.SearchCatalogue().SearchStopped);
+    QCOMPARE(Child<QPushButton>(form, "StartButton")->text(), QStringLiteral("Start Search"));
+    QVERIFY(Child<QListWidget>(form, "DirectoriesListBox")->isEnabled());
+}
+
+void SearchTest::searchSeesOnlyTheRowsListedAtStart()
+{
+    QTemporaryDir first;
+    QTemporaryDir second;
+    WritePictures(first.path(), {21, 22});
+    WritePictures(second.path(), {21});
+    SearchGate gate("Total pictures scanned: 0 / 1");
+    std::vector<RecordedMessage> messages;
+    TMainForm form;
+    gate.Install(form);
+    RecordMessages(form, messages);
+    form.WMDropFiles({QUrl::fromLocalFile(first.path())});
+
+    form.StartButtonClick();
+    QTRY_VERIFY_WITH_TIMEOUT(gate.Reached(), SearchTimeoutMs);
+    form.WMDropFiles({QUrl::fromLocalFile(second.path())});
+    gate.Release();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Searcher().IsRunning(), SearchTimeoutMs);
+
+    QCOMPARE(Child<QListWidget>(form, "DirectoriesListBox")->count(), 2);
+    QCOMPARE(Caption(form, "ScannedCountLabel"), QStringLiteral("Files scanned: 2"));
+    QCOMPARE(Caption(form, "DuplicatesFoundLabel"), QStringLiteral("Duplicates found: 0"));
+}
+
+void SearchTest::stopDuringTheScan()
+{
+    QTemporaryDir dir;
+    WritePictures(dir.path(), {31, 31, 32, 32});
+    SearchGate gate("Total pictures scanned: 0 / 1");
+    std::vector<RecordedMessage> messages;
+    TMainForm form;
+    gate.Install(form);
+    RecordMessages(form, messages);
+    form.WMDropFiles({QUrl::fromLocalFile(dir.path())});
+
+    auto* start = Child<QPushButton>(form, "StartButton");
+    QTest::mouseClick(start, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(gate.Reached(), SearchTimeoutMs);
+    QTest::mouseClick(start, Qt::LeftButton);  // the same button now stops
+    gate.Release();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Searcher().IsRunning(), SearchTimeoutMs);
+
+    QCOMPARE(messages.size(), std::size_t(1));
+    QVERIFY(messages[0].text.startsWith(QStringLiteral("Search interrupted.")));
+    QCOMPARE(Caption(form, "ScannedCountLabel"), QStringLiteral("Files scanned: 1"));
+    QCOMPARE(Caption(form, "DuplicatesFoundLabel"), QStringLiteral("Duplicates found: 0"));
+    QCOMPARE(form.SearchCatalogue().PairCount(), 0);
+    QCOMPARE(start->text(), QStringLiteral("Start Search"));
+}
+
+void SearchTest::stopDuringTheAnalysis()
+{
+    QTemporaryDir dir;
+    WritePictures(dir.path(), {41, 41, 42, 42, 43, 43});
+    SearchGate gate("Total pictures scanned: 4 / 6");
+    std::vector<RecordedMessage> messages;
+    TMainForm form;
+    gate.Install(form);
+    RecordMessages(form, messages);
+    form.WMDropFiles({QUrl::fromLocalFile(dir.path())});
+
+    form.StartButtonClick();
+    QTRY_VERIFY_WITH_TIMEOUT(gate.Reached(), SearchTimeoutMs);
+    form.StartButtonClick();
+    gate.Release();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Searcher().IsRunning(), SearchTimeoutMs);
+
+    QCOMPARE(messages.size(), std::size_t(1));
+    QCOMPARE(messages[0].text, Summary("Search interrupted.", "Total pictures scanned: 4 / 6",
+                                       "Similar pictures found: 2", "Elapsed time: 00:00:00"));
+    QCOMPARE(Caption(form, "ScannedCountLabel"), QStringLiteral("Files scanned: 4"));
+    QCOMPARE(Caption(form, "DuplicatesFoundLabel"), QStringLiteral("Duplicates found: 2"));
+    QCOMPARE(form.SearchCatalogue().PairCount(), 2);
+}
+
+void SearchTest::exitDuringASearchStopsItFirst()
+{
+    QTemporaryDir dir;
+    WritePictures(dir.path(), {51, 52});
+    SearchGate gate("Total pictures scanned: 0 / 1");
+    std::vector<RecordedMessage> messages;
+    TMainForm form;
+    gate.Install(form);
+    RecordMessages(form, messages);
+    form.show();
+    form.WMDropFiles({QUrl::fromLocalFile(dir.path())});
+
+    form.StartButtonClick();
+    QTRY_VERIFY_WITH_TIMEOUT(gate.Reached(), SearchTimeoutMs);
+    // The window stays alive while the search is held: the clock ticks.
+    QTRY_COMPARE_WITH_TIMEOUT(Caption(form, "TimeLabel"), QStringLiteral("Elapsed time: 00:00:01"), 3000);
+
+    Child<QAction>(form, "Exit1")->trigger();
+    QVERIFY(form.isVisible());  // waits for the search to end
+    QVERIFY(form.SearchCatalogue().SearchStopped);
+    gate.Release();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), SearchTimeoutMs);
+
+    QVERIFY(!form.Searcher().IsRunning());
+    QVERIFY(messages.empty());
+    QVERIFY(form.SearchCatalogue().PicList.empty());
+    QCOMPARE(form.SearchCatalogue().PairCount(), 0);
+}
+
+QTEST_MAIN(SearchTest)
+#include "search_test.moc"

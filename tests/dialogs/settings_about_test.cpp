@@ -1,0 +1,125 @@
+// The Settings dialog stores the file types only through OK; the About dialog
+// shows the product and opens its two links.
+
+#include "AboutUnit.h"
+#include "Catalogue.h"
+#include "ProductInfo.h"
+#include "SettingsUnit.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+using namespace orvanel;
+
+// Receives the links the About dialog opens, in place of the desktop.
+class LinkRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+class SettingsAboutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstShowingTicksJpgAndBmp();
+    void onlyOkStoresTheBoxes_data();
+    void onlyOkStoresTheBoxes();
+    void aboutShowsTheProduct();
+    void aboutLinksOpenThePageAndTheMail();
+};
+
+namespace {
+
+QCheckBox* Box(QWidget& form, const char* name)
+{
+    return form.findChild<QCheckBox*>(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+void SettingsAboutTest::firstShowingTicksJpgAndBmp()
+{
+    Catalogue catalogue;
+    TSettingsForm form(catalogue);
+    form.show();
+    QCOMPARE(form.windowTitle(), QStringLiteral("Settings"));
+    QVERIFY(Box(form, "JPGCheckBox")->isChecked());
+    QVERIFY(Box(form, "BMPCheckBox")->isChecked());
+    QVERIFY(!Box(form, "GIFCheckBox")->isChecked());
+    QVERIFY(!Box(form, "PNGCheckBox")->isChecked());
+    QCOMPARE(Box(form, "GIFCheckBox")->text(), QStringLiteral(" GIF"));
+}
+
+void SettingsAboutTest::onlyOkStoresTheBoxes_data()
+{
+    QTest::addColumn<QString>("closing");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("OK") << "OKButton" << true;
+    QTest::newRow("Cancel") << "CancelButton" << false;
+    QTest::newRow("title bar") << "" << false;
+}
+
+void SettingsAboutTest::onlyOkStoresTheBoxes()
+{
+    QFETCH(QString, closing);
+    QFETCH(bool, stored);
+    Catalogue catalogue;
+    TSettingsForm form(catalogue);
+    form.show();
+    Box(form, "GIFCheckBox")->setChecked(true);
+    Box(form, "JPGCheckBox")->setChecked(false);
+    if (closing.isEmpty())
+        form.close();
+    else
+        QTest::mouseClick(form.findChild<QPushButton*>(closing), Qt::LeftButton);
+    QVERIFY(!form.isVisible());
+
+    QCOMPARE(catalogue.SearchGIF, stored);
+    QCOMPARE(catalogue.SearchJPG, !stored);
+    QVERIFY(catalogue.SearchBMP);
+    // The next showing reloads the boxes from the flags.
+    form.show();
+    QCOMPARE(Box(form, "GIFCheckBox")->isChecked(), stored);
+    QCOMPARE(Box(form, "JPGCheckBox")->isChecked(), !stored);
+}
+
+void SettingsAboutTest::aboutShowsTheProduct()
+{
+    TAboutForm form;
+    QCOMPARE(form.windowTitle(), QStringLiteral("About Orvanel"));
+    QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Orvanel"));
+    QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Version"))->text(), QStringLiteral("Version 1.0.1"));
+    QCOMPARE(form.findChild<QLabel*>(QStringLiteral("SiteLabel"))->text(), QString::fromLatin1(ProductWebHost));
+    QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Label3"))->text(),
+             QStringLiteral("mailto:") + QString::fromLatin1(SupportMailAddress));
+    QVERIFY(!form.findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().isNull());
+}
+
+void SettingsAboutTest::aboutLinksOpenThePageAndTheMail()
+{
+    LinkRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &recorder, "open");
+    TAboutForm form;
+    form.show();
+    QTest::mouseClick(form.findChild<QLabel*>(QStringLiteral("SiteLabel")), Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QLabel*>(QStringLiteral("Label3")), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+
+    const QString host = QString::fromLatin1(ProductWebHost);
+    QCOMPARE(recorder.opened, QList<QUrl>({QUrl(QStringLiteral("https://") + host + QStringLiteral("/photo.html")),
+                                           QUrl(QStringLiteral("mailto:") + QString::fromLatin1(SupportMailAddress))}));
+}
+
+QTEST_MAIN(SettingsAboutTest)
+#include "settings_about_test.moc"
