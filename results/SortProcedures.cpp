@@ -16,24 +16,37 @@ unsigned char UpperAscii(char c)
     return (byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - ('a' - 'A')) : byte;
 }
 
-int ComparePaths(const std::string& a, const std::string& b)
+// A full path as its two parts, folder then name, read as one sequence of
+// bytes without joining them.
+class SplitPath {
+public:
+    SplitPath(const std::string& folder, const std::string& name) : folder_(folder), name_(name) {}
+    std::size_t Size() const { return folder_.size() + name_.size(); }
+    char operator[](std::size_t i) const { return i < folder_.size() ? folder_[i] : name_[i - folder_.size()]; }
+
+private:
+    const std::string& folder_;
+    const std::string& name_;
+};
+
+int ComparePaths(const SplitPath& a, const SplitPath& b)
 {
-    const std::size_t common = std::min(a.size(), b.size());
+    const std::size_t common = std::min(a.Size(), b.Size());
     for (std::size_t i = 0; i < common; ++i) {
         const int difference = UpperAscii(a[i]) - UpperAscii(b[i]);
         if (difference != 0)
             return difference;
     }
-    return static_cast<int>(a.size()) - static_cast<int>(b.size());
+    return static_cast<int>(a.Size()) - static_cast<int>(b.Size());
 }
 
-// Both full paths are built at every comparison: no keys are kept beside the pairs.
 int ComparePicturePaths(int picIndexA, int picIndexB, bool descending, const TStringArr& pathList,
                         const TPicList& picList)
 {
     const TPicInfo& a = picList[picIndexA];
     const TPicInfo& b = picList[picIndexB];
-    const int result = ComparePaths(pathList[a.PathInd] + a.FileName, pathList[b.PathInd] + b.FileName);
+    const int result =
+        ComparePaths(SplitPath(pathList[a.PathInd], a.FileName), SplitPath(pathList[b.PathInd], b.FileName));
     return descending ? -result : result;
 }
 

@@ -5,14 +5,18 @@
 // Threading and re-entrancy: a sort reads `PicList` and `PathList` and rewrites
 // the given range of the pair list; none of the three may change from the call
 // until it returns, and nothing may read the pair list in between (it is
-// half-sorted). The sort holds no state of its own, so either
-//   - run it on the GUI thread and keep every input that could change the
-//     catalogue (a column click, Start Search, a file action, a swap) refused
-//     until it returns; `betweenPhases` may then pump the event queue so the
-//     window repaints, and the result list must not fetch rows meanwhile; or
-//   - hand the catalogue to a worker thread for the duration of the call, with
-//     the result list and those inputs disabled on the GUI thread until the
-//     worker reports back, and `betweenPhases` left empty.
+// half-sorted). The sort holds no state of its own. Ways to call it:
+//   - on the GUI thread with `betweenPhases` left empty: no event is handled
+//     until it returns, so input that arrives meanwhile (a column click, Start
+//     Search, a file action, a swap) waits in the queue and acts on the sorted
+//     list. 100,000 pairs sort by path in well under a second;
+//   - on the GUI thread with `betweenPhases` pumping events so the window
+//     repaints: then every input that could change the catalogue must be
+//     refused (disabled) until the call returns, and the result list must not
+//     fetch rows meanwhile;
+//   - on a worker thread that is handed the catalogue for the duration, with
+//     those inputs and the result list disabled on the GUI thread until the
+//     worker reports back.
 
 #include "Catalogue.h"
 #include "ResultColumns.h"

@@ -1,0 +1,79 @@
+#include "PictureActionFlow.h"
+
+#include "FileActionTexts.h"
+#include "FileActions.h"
+#include "PictureFileActions.h"
+
+namespace orvanel {
+
+namespace {
+
+// The picture that `side` of the selected row shows, or -1 without one.
+int SelectedPicture(const Catalogue& catalogue, int selectedRow, PairSide side)
+{
+    if (selectedRow < 0 || selectedRow >= catalogue.PairCount() ||
+        static_cast<std::size_t>(selectedRow) >= catalogue.PairList.size())
+        return -1;
+    return PictureOnSide(catalogue.PairList[selectedRow], side);
+}
+
+FileActionOutcome Refreshed(const Catalogue& catalogue, int selectedRow)
+{
+    return {true, SelectionAfterRemoval(selectedRow, catalogue.PairCount())};
+}
+
+}  // namespace
+
+int PictureOnSide(const TPicturePair& pair, PairSide side)
+{
+    return side == PairSide::Left ? pair.PicIndex1 : pair.PicIndex2;
+}
+
+std::optional<std::string> SelectedPicturePath(const Catalogue& catalogue, int selectedRow, PairSide side)
+{
+    const int picture = SelectedPicture(catalogue, selectedRow, side);
+    if (picture < 0)
+        return std::nullopt;
+    return catalogue.FullPath(picture);
+}
+
+FileActionOutcome DeleteSelectedPicture(Catalogue& catalogue, int selectedRow, PairSide side,
+                                        const FileActionPrompts& prompts)
+{
+    const int picture = SelectedPicture(catalogue, selectedRow, side);
+    if (picture < 0)
+        return {};
+    const std::string fileName = catalogue.PicList[picture].FileName;
+    if (!FileExistsAt(catalogue.FullPath(picture))) {
+        prompts.showError(CannotFindFileMessage(fileName));
+        return {};
+    }
+    if (!prompts.confirm(DeleteConfirmationMessage(fileName)))
+        return {};
+    if (const int error = DeletePicture(catalogue, picture))
+        prompts.showError(CannotDeleteFileMessage(fileName, error));
+    return Refreshed(catalogue, selectedRow);
+}
+
+FileActionOutcome MoveSelectedPicture(Catalogue& catalogue, int selectedRow, PairSide side,
+                                      const FileActionPrompts& prompts)
+{
+    const int picture = SelectedPicture(catalogue, selectedRow, side);
+    if (picture < 0)
+        return {};
+    const std::string fileName = catalogue.PicList[picture].FileName;
+    if (!FileExistsAt(catalogue.FullPath(picture))) {
+        prompts.showError(CannotFindFileMessage(fileName));
+        return {};
+    }
+    const std::optional<std::string> folder = prompts.pickFolder(MoveFolderDialogCaption(fileName));
+    if (!folder)
+        return {};
+    if (const int error = MovePicture(catalogue, picture, *folder))
+        prompts.showError(CannotMoveFileMessage(fileName, error));
+    else
+        prompts.showInformation(MovedSuccessfullyMessage(fileName));
+    return Refreshed(catalogue, selectedRow);
+}
+
+}  // namespace orvanel

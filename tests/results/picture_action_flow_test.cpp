@@ -1,0 +1,232 @@
+// The move and delete buttons from click to refresh, on real files, with the
+// dialogs answered by the test.
+
+#include "PictureActionFlow.h"
+#include "TemporaryFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace orvanel {
+namespace {
+
+using namespace testing_support;
+
+// Pictures p0..p4 in one folder; pairs (first, second):
+// row 0 (0,1)  row 1 (2,0)  row 2 (1,2)  row 3 (3,0)  row 4 (3,4).
+class PictureActionFlow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        catalogue_.Reset();
+        catalogue_.PathList = {folder_.Folder()};
+        for (int i = 0; i < 5; ++i) {
+            TPicInfo picture;
+            picture.FileName = "p" + std::to_string(i) + ".jpg";
+            WriteFile(folder_.Path() / picture.FileName, "picture");
+            catalogue_.PicList.push_back(picture);
+        }
+        catalogue_.PairList = {{0, 1, 90}, {2, 0, 80}, {1, 2, 70}, {3, 0, 60}, {3, 4, 50}};
+        catalogue_.LastPicIndex = 4;
+        catalogue_.LastPathIndex = 0;
+        catalogue_.LastPairIndex = 4;
+        catalogue_.PairCapacity = 5;
+
+        prompts_.showError = [this](const std::string& text) { shown_.push_back("error: " + text); };
+        prompts_.showInformation = [this](const std::string& text) { shown_.push_back("information: " + text); };
+        prompts_.confirm = [this](const std::string& text) {
+            shown_.push_back("question: " + text);
+            return answerYes_;
+        };
+        prompts_.pickFolder = [this](const std::string& caption) {
+            shown_.push_back("picker: " + caption);
+            return chosenFolder_;
+        };
+    }
+
+    std::vector<double> Similarities() const
+    {
+        std::vector<double> values;
+        for (const TPicturePair& pair : catalogue_.PairList)
+            values.push_back(pair.Similarity);
+        return values;
+    }
+
+    void ExpectUnchanged() const
+    {
+        EXPECT_EQ(Similarities(), (std::vector<double>{90, 80, 70, 60, 50}));
+        EXPECT_EQ(catalogue_.PairCapacity, 5);
+        for (const TPicInfo& picture : catalogue_.PicList)
+            EXPECT_FALSE(picture.Deleted);
+    }
+
+    TemporaryFolder folder_;
+    Catalogue catalogue_;
+    FileActionPrompts prompts_;
+    std::vector<std::string> shown_;
+    bool answerYes_ = true;
+    std::optional<std::string> chosenFolder_;
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(PictureActionFlow, NothingHappensWithoutASelectedPair)
+{
+    for (int row : {-1, 5}) {
+        EXPECT_FALSE(DeleteSelectedPicture(catalogue_, row, PairSide::Left, prompts_).refresh);
+        EXPECT_FALSE(MoveSelectedPicture(catalogue_, row, PairSide::Right, prompts_).refresh);
+        EXPECT_FALSE(SelectedPicturePath(catalogue_, row, PairSide::Left));
+    }
+    catalogue_.PairList.clear();
+    catalogue_.LastPairIndex = -1;
+    catalogue_.PairCapacity = 0;
+    EXPECT_FALSE(DeleteSelectedPicture(catalogue_, 0, PairSide::Left, prompts_).refresh);
+    EXPECT_TRUE(shown_.empty());
+}
+
+TEST_F(PictureActionFlow, EachSideActsOnItsOwnPicture)
+{
+    EXPECT_EQ(*SelectedPicturePath(catalogue_, 1, PairSide::Left), folder_.Folder() + "p2.jpg");
+    EXPECT_EQ(*SelectedPicturePath(catalogue_, 1, PairSide::Right), folder_.Folder() + "p0.jpg");
+    std::swap(catalogue_.PairList[1].PicIndex1, catalogue_.PairList[1].PicIndex2);  // the swap button
+    EXPECT_EQ(*SelectedPicturePath(catalogue_, 1, PairSide::Left), folder_.Folder() + "p0.jpg");
+    answerYes_ = false;
+    DeleteSelectedPicture(catalogue_, 1, PairSide::Left, prompts_);
+    EXPECT_EQ(shown_, Strings{"question: Do you really want to delete\n\rp0.jpg"});
+}
+
+TEST_F(PictureActionFlow, DeleteAsksThenRemovesTheFileAndAllItsRows)
+{
+    const FileActionOutcome outcome = DeleteSelectedPicture(catalogue_, 3, PairSide::Right, prompts_);
+    EXPECT_EQ(shown_, Strings{"question: Do you really want to delete\n\rp0.jpg"});  // no message after
+    EXPECT_FALSE(fs::exists(folder_.Path() / "p0.jpg"));
+    EXPECT_EQ(Similarities(), (std::vector<double>{70, 50}));
+    EXPECT_TRUE(outcome.refresh);
+    EXPECT_EQ(outcome.selectRow, 1);  // row 3 is gone: the new last row
+}
+
+TEST_F(PictureActionFlow, SelectionStaysOnTheSameRowWhenItStillExists)
+{
+    const FileActionOutcome outcome = DeleteSelectedPicture(catalogue_, 1, PairSide::Left, prompts_);
+    EXPECT_EQ(Similarities(), (std::vector<double>{90, 60, 50}));
+    EXPECT_EQ(outcome.selectRow, 1);  // now holding the pair that moved up
+}
+
+TEST_F(PictureActionFlow, DeletingTheLastPairLeavesNoSelection)
+{
+    catalogue_.PairList.resize(1);
+    catalogue_.LastPairIndex = 0;
+    catalogue_.PairCapacity = 1;
+    const FileActionOutcome outcome = DeleteSelectedPicture(catalogue_, 0, PairSide::Right, prompts_);
+    EXPECT_TRUE(outcome.refresh);
+    EXPECT_EQ(outcome.selectRow, -1);
+    EXPECT_EQ(catalogue_.LastPairIndex, -1);
+}
+
+TEST_F(PictureActionFlow, DeleteNotConfirmedChangesNothing)
+{
+    answerYes_ = false;
+    EXPECT_FALSE(DeleteSelectedPicture(catalogue_, 0, PairSide::Left, prompts_).refresh);
+    EXPECT_TRUE(fs::exists(folder_.Path() / "p0.jpg"));
+    ExpectUnchanged();
+}
+
+TEST_F(PictureActionFlow, AFileRemovedBehindOurBackIsReported)
+{
+    fs::remove(folder_.Path() / "p1.jpg");
+    EXPECT_FALSE(DeleteSelectedPicture(catalogue_, 0, PairSide::Right, prompts_).refresh);
+    EXPECT_FALSE(MoveSelectedPicture(catalogue_, 0, PairSide::Right, prompts_).refresh);
+    EXPECT_EQ(shown_, (Strings{"error: Cannot find this file:\n\rp1.jpg", "error: Cannot find this file:\n\rp1.jpg"}));
+    ExpectUnchanged();
+    // Revealing asks no such question.
+    EXPECT_EQ(*SelectedPicturePath(catalogue_, 0, PairSide::Right), folder_.Folder() + "p1.jpg");
+}
+
+TEST_F(PictureActionFlow, ReadOnlyFilesAreDeleted)
+{
+    fs::permissions(folder_.Path() / "p4.jpg", fs::perms::owner_read);
+    EXPECT_TRUE(DeleteSelectedPicture(catalogue_, 4, PairSide::Right, prompts_).refresh);
+    EXPECT_FALSE(fs::exists(folder_.Path() / "p4.jpg"));
+    EXPECT_EQ(catalogue_.PairCapacity, 4);
+}
+
+TEST_F(PictureActionFlow, FailedDeleteShowsTheCodeAndKeepsTheRow)
+{
+    FileActionOutcome outcome;
+    {
+        LockedFolder lock(folder_.Path());
+        if (!lock.Locked())
+            GTEST_SKIP() << "cannot lock a folder here";
+        outcome = DeleteSelectedPicture(catalogue_, 2, PairSide::Left, prompts_);
+    }
+    ASSERT_EQ(shown_.size(), 2u);
+    const std::string code = std::to_string(RunningAsRoot() ? EPERM : EACCES);
+    EXPECT_EQ(shown_[1], "error: Cannot delete file p1.jpg\n\rError code = " + code);
+    EXPECT_TRUE(outcome.refresh);
+    EXPECT_EQ(outcome.selectRow, 2);
+    EXPECT_TRUE(fs::exists(folder_.Path() / "p1.jpg"));
+    ExpectUnchanged();
+}
+
+TEST_F(PictureActionFlow, MoveAsksForAFolderAndSaysWhenItIsDone)
+{
+    TemporaryFolder target;
+    chosenFolder_ = target.Path().string();  // no trailing "/"
+    const FileActionOutcome outcome = MoveSelectedPicture(catalogue_, 4, PairSide::Left, prompts_);
+    EXPECT_EQ(shown_, (Strings{"picker: Move p3.jpg to selected folder", "information: p3.jpg moved successfully"}));
+    EXPECT_TRUE(fs::exists(target.Path() / "p3.jpg"));
+    EXPECT_FALSE(fs::exists(folder_.Path() / "p3.jpg"));
+    EXPECT_EQ(Similarities(), (std::vector<double>{90, 80, 70}));
+    EXPECT_TRUE(catalogue_.PicList[3].Deleted);
+    EXPECT_EQ(outcome.selectRow, 2);
+}
+
+TEST_F(PictureActionFlow, CancelledMoveChangesNothing)
+{
+    EXPECT_FALSE(MoveSelectedPicture(catalogue_, 0, PairSide::Left, prompts_).refresh);
+    EXPECT_EQ(shown_, Strings{"picker: Move p0.jpg to selected folder"});
+    ExpectUnchanged();
+}
+
+TEST_F(PictureActionFlow, MoveOntoATakenNameFailsAndKeepsEverything)
+{
+    TemporaryFolder target;
+    WriteFile(target.Path() / "p0.jpg", "another picture");
+    chosenFolder_ = target.Folder();
+    const FileActionOutcome outcome = MoveSelectedPicture(catalogue_, 3, PairSide::Right, prompts_);
+    EXPECT_EQ(shown_.back(), "error: Cannot move file p0.jpg\n\rError code = 17");
+    EXPECT_TRUE(outcome.refresh);
+    EXPECT_EQ(outcome.selectRow, 3);
+    EXPECT_EQ(ReadFile(folder_.Path() / "p0.jpg"), "picture");
+    EXPECT_EQ(ReadFile(target.Path() / "p0.jpg"), "another picture");
+    ExpectUnchanged();
+}
+
+TEST_F(PictureActionFlow, MoveAcrossFileSystems)
+{
+    struct stat tmp {}, shm {};
+    if (::stat(folder_.Path().c_str(), &tmp) != 0 || ::stat("/dev/shm", &shm) != 0 || tmp.st_dev == shm.st_dev)
+        GTEST_SKIP() << "/dev/shm is not another file system here";
+    TemporaryFolder target("/dev/shm");
+    chosenFolder_ = target.Folder();
+    EXPECT_TRUE(MoveSelectedPicture(catalogue_, 0, PairSide::Left, prompts_).refresh);
+    EXPECT_EQ(shown_.back(), "information: p0.jpg moved successfully");
+    EXPECT_EQ(ReadFile(target.Path() / "p0.jpg"), "picture");
+    EXPECT_FALSE(fs::exists(folder_.Path() / "p0.jpg"));
+    EXPECT_EQ(Similarities(), (std::vector<double>{70, 50}));
+}
+
+TEST_F(PictureActionFlow, MoveIntoItsOwnFolderFails)
+{
+    chosenFolder_ = folder_.Folder();
+    MoveSelectedPicture(catalogue_, 0, PairSide::Left, prompts_);
+    EXPECT_EQ(shown_.back(), "error: Cannot move file p0.jpg\n\rError code = 17");
+    ExpectUnchanged();
+}
+
+}  // namespace
+}  // namespace orvanel
