@@ -1,5 +1,7 @@
 #include "DesktopHandoff.h"
 
+#include "FileActions.h"
+
 #include <QByteArray>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -31,9 +33,12 @@ QUrl LocalFileUrl(const std::string& path)
     return QUrl::fromEncoded("file://" + encoded, QUrl::StrictMode);
 }
 
-void OpenPictureWithDesktop(const std::string& path, const UrlOpener& open)
+bool OpenPictureWithDesktop(const std::string& path, const UrlOpener& open)
 {
+    if (!FileExistsAt(path))
+        return false;
     open(LocalFileUrl(path));
+    return true;
 }
 
 void RevealInFileManager(const std::string& path, QObject* context, const UrlOpener& open)

@@ -23,9 +23,10 @@ UrlOpener DesktopUrlOpener();
 // percent-encoded as they are, so the URL still names the file.
 QUrl LocalFileUrl(const std::string& path);
 
-// Opens the picture at `path` with the desktop's program for it. The result
-// of the hand-off is not checked, as nothing could be done about it.
-void OpenPictureWithDesktop(const std::string& path, const UrlOpener& open = DesktopUrlOpener());
+// Opens the picture at `path` with the desktop's program for it, when a file
+// exists there; a file that is gone is passed over without a word. Returns
+// whether the file was handed over; what the desktop then does is not checked.
+bool OpenPictureWithDesktop(const std::string& path, const UrlOpener& open = DesktopUrlOpener());
 
 // Asks the file manager (org.freedesktop.FileManager1.ShowItems on the session
 // bus) to show the folder of `path` with the file selected. Without a session

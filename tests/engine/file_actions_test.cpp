@@ -23,7 +23,8 @@ TEST(FileActions, MoveWithinAFileSystemKeepsTheFile)
     TemporaryFolder folder;
     fs::create_directory(folder.Path() / "to");
     WriteFile(folder.Path() / "a.jpg", "picture");
-    EXPECT_EQ(MoveFileNoReplace(folder.Folder() + "a.jpg", MoveTargetPath((folder.Path() / "to").string(), "a.jpg")), 0);
+    const std::string target = MoveTargetPath((folder.Path() / "to").string(), "a.jpg");
+    EXPECT_EQ(MoveFileNoReplace(folder.Folder() + "a.jpg", target), 0);
     EXPECT_FALSE(fs::exists(folder.Path() / "a.jpg"));
     EXPECT_EQ(ReadFile(folder.Path() / "to" / "a.jpg"), "picture");
 }

@@ -5,7 +5,9 @@
 #include "DesktopHandoff.h"
 
 #include <QDBusConnection>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace orvanel {
@@ -69,10 +71,20 @@ void DesktopHandoffTest::fileUrls()
 
 void DesktopHandoffTest::openHandsTheFileToTheDesktop()
 {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a b.jpg"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
     opened_.clear();
-    OpenPictureWithDesktop("/pics/a b.jpg", recorder());
+    QVERIFY(OpenPictureWithDesktop(path.toStdString(), recorder()));
     QCOMPARE(opened_.size(), 1);
-    QCOMPARE(opened_.first().toLocalFile(), QStringLiteral("/pics/a b.jpg"));
+    QCOMPARE(opened_.first().toLocalFile(), path);
+
+    // A file deleted outside the program: nothing happens, nothing is said.
+    QVERIFY(file.remove());
+    QVERIFY(!OpenPictureWithDesktop(path.toStdString(), recorder()));
+    QCOMPARE(opened_.size(), 1);
 }
 
 void DesktopHandoffTest::noBusOpensTheFolder()

@@ -56,11 +56,15 @@ void PairListModelTest::rowTexts_data()
     QTest::addColumn<double>("similarity");
     QTest::addColumn<QString>("similarityText");
 
-    QTest::newRow("whole") << QByteArray("/pics/a.jpg") << QByteArray("/pics/sub/b.jpg") << QString("/pics/a.jpg") << 56.0 << "56";
-    QTest::newRow("hundred, no percent sign") << QByteArray("/pics/a.jpg") << QByteArray("/pics/b.jpg") << QString("/pics/a.jpg") << 100.0 << "100";
-    QTest::newRow("half rounds away from zero") << QByteArray("/pics/a.jpg") << QByteArray("/pics/b.jpg") << QString("/pics/a.jpg") << 1.5 << "2";
-    QTest::newRow("names differing only in case") << QByteArray("/pics/Photo.JPG") << QByteArray("/pics/photo.jpg") << QString("/pics/Photo.JPG") << 99.0 << "99";
-    QTest::newRow("not UTF-8") << QByteArray("/pics/caf\xE9.jpg") << QByteArray("/pics/caf\xC3\xA9.jpg") << QStringLiteral(u"/pics/caf\uFFFD.jpg") << 1.0 << "1";
+    const QByteArray a("/pics/a.jpg"), b("/pics/b.jpg");
+    QTest::newRow("whole") << a << QByteArray("/pics/sub/b.jpg") << QString(a) << 56.0 << "56";
+    QTest::newRow("hundred, no percent sign") << a << b << QString(a) << 100.0 << "100";
+    QTest::newRow("half rounds away from zero") << a << b << QString(a) << 1.5 << "2";
+    QTest::newRow("names differing only in case")
+        << QByteArray("/pics/Photo.JPG") << QByteArray("/pics/photo.jpg") << QStringLiteral("/pics/Photo.JPG") << 99.0
+        << "99";
+    QTest::newRow("not UTF-8") << QByteArray("/pics/caf\xE9.jpg") << QByteArray("/pics/caf\xC3\xA9.jpg")
+                               << QStringLiteral(u"/pics/caf\uFFFD.jpg") << 1.0 << "1";
 }
 
 void PairListModelTest::rowTexts()
