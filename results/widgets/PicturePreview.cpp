@@ -97,6 +97,12 @@ bool PicturePreview::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void PicturePreview::setContent(const PreviewSideContent& content)
+{
+    setPicture(content.picture);
+    setCaption(content.caption);
+}
+
 void PicturePreview::setPicture(const QImage& picture)
 {
     picture_ = picture;

@@ -9,6 +9,8 @@
 //
 // Threading: GUI thread only.
 
+#include "PairPreview.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -26,6 +28,9 @@ public:
     static constexpr int TextPanelHeight = 74;
 
     explicit PicturePreview(QWidget* parent = nullptr);
+
+    // Picture and caption of one side of a loaded pair.
+    void setContent(const PreviewSideContent& content);
 
     void setPicture(const QImage& picture);
     void clearPicture();
