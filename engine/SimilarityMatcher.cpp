@@ -1,9 +1,36 @@
 #include "SimilarityMatcher.h"
 
 #include <algorithm>
-#include <bitset>
+#include <array>
+#include <bit>
 
 namespace orvanel {
+
+namespace {
+
+// The layout first follows the frequencies once this many pictures are in.
+constexpr int FirstLayoutChange = 256;
+
+// A picture's entries as a set, for counting the entries an earlier picture shares with it.
+class EntrySet {
+public:
+    bool Contains(std::uint16_t entry) const { return (words_[entry / 64] >> (entry % 64)) & 1; }
+    void Insert(std::uint16_t entry) { words_[entry / 64] |= std::uint64_t{1} << (entry % 64); }
+
+private:
+    std::array<std::uint64_t, SignatureEntryCount / 64> words_{};
+};
+
+template <typename Visit>
+void ForEachEntry(const TSignature& signature, Visit visit)
+{
+    for (TWaveletPoint p : signature.Positive())
+        visit(TSignature::Entry(p, false));
+    for (TWaveletPoint p : signature.Negative())
+        visit(TSignature::Entry(p, true));
+}
+
+}  // namespace
 
 bool PassesAspectGate(int height1, int width1, int height2, int width2)
 {
@@ -21,31 +48,64 @@ double SimilarityFromSharedEntries(int sharedEntries)
     return std::clamp((percent - 50) * 2, 1.0, 100.0);
 }
 
+SimilarityMatcher::SimilarityMatcher()
+    : entriesStart_{0}, entryFrequencies_(SignatureEntryCount, 0), nextLayoutChange_(FirstLayoutChange)
+{
+}
+
 std::optional<Match> SimilarityMatcher::FindNearest(const TSignature& signature, int height, int width) const
 {
-    std::bitset<SignatureEntryCount> current;
-    for (TWaveletPoint p : signature.Positive())
-        current.set(TSignature::Entry(p, false));
-    for (TWaveletPoint p : signature.Negative())
-        current.set(TSignature::Entry(p, true));
+    return FindNearestAmongFirst(Size(), signature, height, width);
+}
 
-    for (auto earlier = pictures_.rbegin(); earlier != pictures_.rend(); ++earlier) {
-        if (!PassesAspectGate(earlier->height, earlier->width, height, width))
+std::optional<Match> SimilarityMatcher::FindNearestAmongFirst(int count, const TSignature& signature, int height,
+                                                              int width) const
+{
+    EntrySet current;
+    std::vector<std::uint16_t> entries;
+    entries.reserve(SignatureLength);
+    ForEachEntry(signature, [&](std::uint16_t entry) {
+        current.Insert(entry);
+        entries.push_back(entry);
+    });
+    const BoundRecord query = MakeBoundRecord(entries, layout_);
+
+    for (int j = count - 1; (j = FindCandidateDownFrom(records_.data(), j, query, MinimumSharedEntries)) >= 0; --j) {
+        if (!PassesAspectGate(heights_[j], widths_[j], height, width))
             continue;
         int shared = 0;
-        for (TWaveletPoint p : earlier->signature.Positive())
-            shared += current.test(TSignature::Entry(p, false));
-        for (TWaveletPoint p : earlier->signature.Negative())
-            shared += current.test(TSignature::Entry(p, true));
+        for (std::uint32_t k = entriesStart_[j]; k < entriesStart_[j + 1]; ++k)
+            shared += current.Contains(entries_[k]);
         if (shared >= MinimumSharedEntries)
-            return Match{earlier->catalogueIndex, shared};
+            return Match{catalogueIndices_[j], shared};
     }
     return std::nullopt;
 }
 
 void SimilarityMatcher::Add(int catalogueIndex, const TSignature& signature, int height, int width)
 {
-    pictures_.push_back({catalogueIndex, height, width, signature});
+    const std::size_t first = entries_.size();
+    ForEachEntry(signature, [&](std::uint16_t entry) {
+        entries_.push_back(entry);
+        ++entryFrequencies_[entry];
+    });
+    catalogueIndices_.push_back(catalogueIndex);
+    heights_.push_back(height);
+    widths_.push_back(width);
+    entriesStart_.push_back(static_cast<std::uint32_t>(entries_.size()));
+    records_.push_back(MakeBoundRecord(std::span(entries_).subspan(first), layout_));
+    if (Size() == nextLayoutChange_) {
+        ChangeLayout();
+        nextLayoutChange_ *= 2;
+    }
+}
+
+void SimilarityMatcher::ChangeLayout()
+{
+    layout_ = EntryLayout(entryFrequencies_);
+    for (int j = 0; j < Size(); ++j)
+        records_[j] = MakeBoundRecord(std::span(entries_).subspan(entriesStart_[j], entriesStart_[j + 1] - entriesStart_[j]),
+                                      layout_);
 }
 
 }  // namespace orvanel

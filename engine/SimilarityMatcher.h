@@ -1,8 +1,10 @@
 #pragma once
 // Matching of a newly analysed picture against the pictures analysed before it.
 
+#include "OverlapBound.h"
 #include "Signature.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -27,20 +29,38 @@ struct Match {
 // highest index that passes the aspect gate and shares at least
 // `MinimumSharedEntries` entries with it.
 //
-// Threading: single-threaded; `FindNearest` and `Add` are called in catalogue order.
+// The answer is exactly that of trying every earlier picture nearest first
+// (LinearScanMatcher), but an upper bound on the overlap (OverlapBound.h)
+// passes over almost all of them before the gate and the count. Each picture
+// costs about 540 bytes: its entries, its bound record and its size.
+//
+// Threading: `Add` needs the matcher to itself. The searches are const and may
+// run on several threads at once while nothing is added.
 class SimilarityMatcher {
 public:
+    SimilarityMatcher();
+
     std::optional<Match> FindNearest(const TSignature& signature, int height, int width) const;
+    // The same search among the first `count` pictures added only.
+    std::optional<Match> FindNearestAmongFirst(int count, const TSignature& signature, int height, int width) const;
     void Add(int catalogueIndex, const TSignature& signature, int height, int width);
+    int Size() const { return static_cast<int>(catalogueIndices_.size()); }
 
 private:
-    struct Entry {
-        int catalogueIndex;
-        int height;
-        int width;
-        TSignature signature;
-    };
-    std::vector<Entry> pictures_;
+    void ChangeLayout();
+
+    std::vector<std::int32_t> catalogueIndices_;
+    std::vector<std::int32_t> heights_;  // one-eighth-scale sizes
+    std::vector<std::int32_t> widths_;
+    std::vector<std::uint16_t> entries_;       // every picture's entries, one picture after another
+    std::vector<std::uint32_t> entriesStart_;  // where each picture's entries begin, and one past the last
+    std::vector<BoundRecord> records_;
+
+    // The records follow the entry frequencies seen so far; the layout is
+    // chosen again each time the number of pictures doubles.
+    std::vector<std::uint32_t> entryFrequencies_;
+    EntryLayout layout_;
+    int nextLayoutChange_;
 };
 
 }  // namespace orvanel

@@ -1,0 +1,33 @@
+#pragma once
+// The plain matcher: every earlier picture in turn, nearest first, through the
+// aspect gate and a full count of the shared entries. It is the reference that
+// SimilarityMatcher must agree with, picture for picture.
+//
+// Threading: `FindNearest` may run on several threads at once while nothing is
+// added; `Add` needs the matcher to itself.
+
+#include "SimilarityMatcher.h"
+
+#include <optional>
+#include <vector>
+
+namespace orvanel {
+
+class LinearScanMatcher {
+public:
+    std::optional<Match> FindNearest(const TSignature& signature, int height, int width) const;
+    // The same search among the first `count` pictures added only.
+    std::optional<Match> FindNearestAmongFirst(int count, const TSignature& signature, int height, int width) const;
+    void Add(int catalogueIndex, const TSignature& signature, int height, int width);
+
+private:
+    struct Entry {
+        int catalogueIndex;
+        int height;
+        int width;
+        TSignature signature;
+    };
+    std::vector<Entry> pictures_;
+};
+
+}  // namespace orvanel
