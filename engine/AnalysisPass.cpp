@@ -1,6 +1,8 @@
 #include "AnalysisPass.h"
 
+#include "AnalysisWorkers.h"
 #include "PictureAnalysis.h"
+#include "ProcessorCount.h"
 #include "SearchTexts.h"
 #include "SimilarityMatcher.h"
 
@@ -9,12 +11,15 @@ namespace orvanel {
 void AnalysePictures(Catalogue& catalogue, SearchObserver& observer)
 {
     SimilarityMatcher matcher;
+    // The pictures are analysed ahead on every processor; everything the pass
+    // shows or records still happens here, in catalogue order.
+    AnalysisWorkers workers(catalogue, UsableProcessorCount());
     for (int i = 0; i < catalogue.PicCapacity; ++i) {
         observer.Yield();
         if (catalogue.SearchStopped)
             return;
         catalogue.LastPicIndex = i;
-        const std::optional<PictureAnalysis> analysis = AnalysePicture(catalogue.FullPath(i));
+        const std::optional<PictureAnalysis> analysis = workers.Take(i);
         if (!analysis)
             continue;
 

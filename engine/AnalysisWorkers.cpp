@@ -1,0 +1,72 @@
+#include "AnalysisWorkers.h"
+
+namespace orvanel {
+
+namespace {
+
+// Pictures a worker may run ahead of the pass, per worker: enough to ride out
+// the spread of decoding times between large and small files.
+constexpr int WindowPerWorker = 16;
+
+}  // namespace
+
+AnalysisWorkers::AnalysisWorkers(const Catalogue& catalogue, int workerCount)
+    : catalogue_(catalogue), window_(static_cast<std::size_t>(WindowPerWorker * workerCount))
+{
+    for (int w = 0; w < workerCount; ++w)
+        workers_.emplace_back([this](std::stop_token stop) { Work(stop); });
+}
+
+AnalysisWorkers::~AnalysisWorkers()
+{
+    for (std::jthread& worker : workers_)
+        worker.request_stop();  // wakes the waits below, which watch the token
+    workers_.clear();           // joins
+}
+
+std::optional<PictureAnalysis> AnalysisWorkers::Take(int index)
+{
+    std::unique_lock lock(mutex_);
+    Slot& slot = window_[index % window_.size()];
+    resultReady_.wait(lock, [&slot] { return slot.ready; });
+    Slot taken = std::move(slot);
+    slot = Slot{};
+    taken_ = index + 1;
+    lock.unlock();
+    roomFree_.notify_all();
+    if (taken.failure)
+        std::rethrow_exception(taken.failure);
+    return std::move(taken.analysis);
+}
+
+void AnalysisWorkers::Work(std::stop_token stop)
+{
+    const int total = catalogue_.PicCapacity;
+    const int windowSize = static_cast<int>(window_.size());
+    for (;;) {
+        int index;
+        {
+            std::unique_lock lock(mutex_);
+            const auto claimable = [this, total, windowSize] {
+                return nextToClaim_ >= total || nextToClaim_ < taken_ + windowSize;
+            };
+            if (!roomFree_.wait(lock, stop, claimable) || nextToClaim_ >= total)
+                return;
+            index = nextToClaim_++;
+        }
+        Slot result;
+        try {
+            result.analysis = AnalysePicture(catalogue_.FullPath(index));
+        } catch (...) {
+            result.failure = std::current_exception();
+        }
+        result.ready = true;
+        {
+            std::lock_guard lock(mutex_);
+            window_[index % window_.size()] = std::move(result);
+        }
+        resultReady_.notify_one();
+    }
+}
+
+}  // namespace orvanel

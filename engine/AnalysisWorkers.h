@@ -1,0 +1,55 @@
+#pragma once
+// Analysis of the catalogue's pictures ahead of the analysis pass, on every
+// processor, with the results handed over in catalogue order.
+//
+// Threading: the object is made, read with `Take` and destroyed on the pass's
+// thread. Its worker threads only read the catalogue's paths (PathList and the
+// FileName and PathInd of the pictures, which nobody writes during the pass).
+// They stay at most a window of pictures ahead of
+// the last one taken; the destructor lets each finish the picture in hand and
+// joins them.
+
+#include "Catalogue.h"
+#include "PictureAnalysis.h"
+
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+namespace orvanel {
+
+class AnalysisWorkers {
+public:
+    AnalysisWorkers(const Catalogue& catalogue, int workerCount);
+    ~AnalysisWorkers();
+    AnalysisWorkers(const AnalysisWorkers&) = delete;
+    AnalysisWorkers& operator=(const AnalysisWorkers&) = delete;
+
+    // The analysis of picture `index`, waiting for it if need be; each index
+    // once, in ascending order. Rethrows what the analysis threw.
+    std::optional<PictureAnalysis> Take(int index);
+
+private:
+    struct Slot {
+        bool ready = false;
+        std::optional<PictureAnalysis> analysis;
+        std::exception_ptr failure;
+    };
+
+    void Work(std::stop_token stop);
+
+    const Catalogue& catalogue_;
+    std::mutex mutex_;
+    std::condition_variable_any resultReady_;
+    std::condition_variable_any roomFree_;
+    std::vector<Slot> window_;  // picture k in slot k % window_.size()
+    int nextToClaim_ = 0;
+    int taken_ = 0;             // pictures handed over so far
+    std::vector<std::jthread> workers_;
+};
+
+}  // namespace orvanel
