@@ -2,7 +2,10 @@
 
 #include "WindowTestSupport.h"
 
+#include "ProductInfo.h"
+
 #include <QAction>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -12,6 +15,17 @@
 
 using namespace orvanel;
 using namespace orvanel::test;
+
+// Receives the links the window opens, in place of the desktop.
+class LinkRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
 
 class MainFormTest : public QObject {
     Q_OBJECT
@@ -25,6 +39,7 @@ private slots:
     void imagePanelsShareTheWidth();
     void progressLabelsCentreOnlyWhileSearching();
     void windowAndRegionsKeepTheirMinimumSizes();
+    void helpMenuOpensTheWebPage();
 };
 
 void MainFormTest::everyNamedControlExists()
@@ -184,6 +199,17 @@ void MainFormTest::windowAndRegionsKeepTheirMinimumSizes()
     QVERIFY(Child<QWidget>(form, "TopPanel")->height() >= 60);
     QVERIFY(Child<QWidget>(form, "CentralPanel")->height() >= 100);
     QVERIFY(Child<QWidget>(form, "BottomPanel")->height() >= 60);
+}
+
+void MainFormTest::helpMenuOpensTheWebPage()
+{
+    LinkRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+    TMainForm form;
+    Child<QAction>(form, "Visitprogramswebsite1")->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QCOMPARE(recorder.opened, QList<QUrl>({ProductWebPageUrl()}));
+    QCOMPARE(recorder.opened.first().path(), QStringLiteral("/photo.html"));
 }
 
 QTEST_MAIN(MainFormTest)

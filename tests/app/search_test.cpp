@@ -5,11 +5,18 @@
 #include "WindowTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <functional>
 
 using namespace orvanel;
 using namespace orvanel::test;
@@ -30,6 +37,21 @@ QString Summary(const char* outcome, const QString& files, const QString& duplic
     return QString::fromLatin1(outcome) + QString(36, ' ') + br + br + files + br + duplicates + br + time + br;
 }
 
+// Lists `folders`, runs a search to its end and gives the "Files scanned" caption.
+QString FilesScannedBy(TMainForm& form, const QStringList& folders,
+                       const std::function<void()>& beforeStart = [] {})
+{
+    std::vector<RecordedMessage> messages;
+    RecordMessages(form, messages);
+    for (const QString& folder : folders)
+        form.WMDropFiles({QUrl::fromLocalFile(folder)});
+    beforeStart();
+    form.StartButtonClick();
+    if (!QTest::qWaitFor([&] { return !form.Searcher().IsRunning(); }, SearchTimeoutMs))
+        qFatal("search did not end");
+    return Caption(form, "ScannedCountLabel");
+}
+
 }  // namespace
 
 class SearchTest : public QObject {
@@ -38,6 +60,10 @@ class SearchTest : public QObject {
 private slots:
     void refusesToStartWithout_data();
     void refusesToStartWithout();
+    void foldersCoveredByOthersAreSkipped_data();
+    void foldersCoveredByOthersAreSkipped();
+    void settingsChooseTheTypesOfTheNextSearch_data();
+    void settingsChooseTheTypesOfTheNextSearch();
     void reportsAFinishedSearch();
     void searchSeesOnlyTheRowsListedAtStart();
     void stopDuringTheScan();
@@ -76,6 +102,69 @@ void SearchTest::refusesToStartWithout()
     QVERIFY(form.SearchCatalogue().SearchStopped);
     QCOMPARE(Child<QPushButton>(form, "StartButton")->text(), QStringLiteral("Start Search"));
     QCOMPARE(Caption(form, "ScannedCountLabel"), QStringLiteral("Files scanned: 9"));
+}
+
+void SearchTest::foldersCoveredByOthersAreSkipped_data()
+{
+    // One picture in each of A/, A/sub/, AB/, photos/, Photos/ and gone/, which
+    // is deleted after it was listed. photos/ and Photos/ are two folders: names
+    // compare with their case.
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("scanned");
+    QTest::newRow("same folder twice") << QStringList{"A", "A"} << 2;
+    QTest::newRow("folder, then its subfolder") << QStringList{"A", "A/sub"} << 2;
+    QTest::newRow("subfolder, then its folder") << QStringList{"A/sub", "A"} << 2;
+    QTest::newRow("one name starts the other") << QStringList{"A", "AB"} << 3;
+    QTest::newRow("names differ in case") << QStringList{"photos", "Photos"} << 2;
+    QTest::newRow("a listed folder was deleted") << QStringList{"gone", "AB"} << 1;
+}
+
+void SearchTest::foldersCoveredByOthersAreSkipped()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(int, scanned);
+    QTemporaryDir root;
+    quint32 seed = 60;
+    for (const char* folder : {"A", "A/sub", "AB", "photos", "Photos", "gone"}) {
+        const QString path = root.path() + "/" + QString::fromLatin1(folder);
+        QDir().mkpath(path);
+        WritePictures(path, {++seed});
+    }
+    QStringList folders;
+    for (const QString& row : rows)
+        folders << root.path() + "/" + row;
+    TMainForm form;
+    const QString scannedCaption =
+        FilesScannedBy(form, folders, [&] { QDir(root.path() + "/gone").removeRecursively(); });
+    QCOMPARE(scannedCaption, QStringLiteral("Files scanned: %1").arg(scanned));
+}
+
+void SearchTest::settingsChooseTheTypesOfTheNextSearch_data()
+{
+    QTest::addColumn<QString>("closing");
+    QTest::addColumn<int>("scanned");
+    QTest::newRow("OK") << "OKButton" << 2;
+    QTest::newRow("Cancel") << "CancelButton" << 1;
+}
+
+void SearchTest::settingsChooseTheTypesOfTheNextSearch()
+{
+    QFETCH(QString, closing);
+    QFETCH(int, scanned);
+    QTemporaryDir dir;
+    WritePictures(dir.path(), {71});
+    QVERIFY(ShapesPicture(72).save(dir.path() + "/q.png", "PNG"));
+    TMainForm form;
+    form.show();
+    QTimer::singleShot(0, [closing] {
+        auto* settings = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(settings);
+        settings->findChild<QCheckBox*>(QStringLiteral("PNGCheckBox"))->setChecked(true);
+        QTest::mouseClick(settings->findChild<QPushButton*>(closing), Qt::LeftButton);
+    });
+    Child<QAction>(form, "Settings1")->trigger();
+
+    QCOMPARE(FilesScannedBy(form, {dir.path()}), QStringLiteral("Files scanned: %1").arg(scanned));
 }
 
 void SearchTest::reportsAFinishedSearch()
