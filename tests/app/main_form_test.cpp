@@ -5,6 +5,9 @@
 #include "ProductInfo.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QListWidget>
@@ -40,6 +43,7 @@ private slots:
     void progressLabelsCentreOnlyWhileSearching();
     void windowAndRegionsKeepTheirMinimumSizes();
     void helpMenuOpensTheWebPage();
+    void messageBoxesShowEachBreakOnce();
 };
 
 void MainFormTest::everyNamedControlExists()
@@ -210,6 +214,20 @@ void MainFormTest::helpMenuOpensTheWebPage()
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QCOMPARE(recorder.opened, QList<QUrl>({ProductWebPageUrl()}));
     QCOMPARE(recorder.opened.first().path(), QStringLiteral("/photo.html"));
+}
+
+void MainFormTest::messageBoxesShowEachBreakOnce()
+{
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        shown = box->text();
+        box->accept();
+    });
+    ShowMessageDialog(nullptr, MessageKind::Information,
+                      QStringLiteral("Search finished.\n\r\n\rTotal pictures scanned: 1 / 1\n\r"));
+    QCOMPARE(shown, QStringLiteral("Search finished.\n\nTotal pictures scanned: 1 / 1\n"));
 }
 
 QTEST_MAIN(MainFormTest)
