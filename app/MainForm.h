@@ -24,6 +24,7 @@
 class QAction;
 class QLabel;
 class QListWidget;
+class QMenuBar;
 class QMenu;
 class QPushButton;
 class QTableView;
