@@ -30,8 +30,7 @@ QPushButton* MakeButton(QWidget* form, const char* name, const QString& caption,
 }  // namespace
 
 TSettingsForm::TSettingsForm(Catalogue& catalogue, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
+    : QDialog(parent),
       catalogue_(catalogue)
 {
     setObjectName(QStringLiteral("SettingsForm"));
