@@ -6,9 +6,9 @@
 //   decode_bound FOLDER...
 
 #include "BenchPictures.h"
+#include "ProcessorCount.h"
 
 #include <jpeglib.h>
-#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -87,14 +87,6 @@ bool DecodeEighth(const std::vector<unsigned char>& data, std::vector<unsigned c
     return true;
 }
 
-unsigned UsableCores()
-{
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -112,10 +104,10 @@ int main(int argc, char** argv)
 
     std::atomic<std::size_t> next{0};
     std::atomic<long long> decoded{0}, failed{0}, pixels{0};
-    const unsigned threads = UsableCores();
+    const int threads = orvanel::UsableProcessorCount();
     {
         std::vector<std::jthread> workers;
-        for (unsigned t = 0; t < threads; ++t) {
+        for (int t = 0; t < threads; ++t) {
             workers.emplace_back([&files, &next, &decoded, &failed, &pixels] {
                 std::vector<unsigned char> rows;
                 long long myPixels = 0;

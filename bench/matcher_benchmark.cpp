@@ -1,0 +1,122 @@
+// Matching benchmarks on the signatures of real pictures (a signature set made
+// by make_signature_set; its path in ORVANEL_SIGNATURES, by default
+// bench/data/crops-signatures.bin). Each run matches the first N pictures as
+// the analysis pass does: every picture against all pictures before it.
+//
+//   Fast/N           the matcher of the program, one thread (as in the pass)
+//   FastAllCores/N   the same answers, the pictures spread over every processor
+//   LinearScan/N     the plain linear scan of every earlier picture
+//
+// Counters: pairs found, and "compared" = earlier pictures that the linear scan
+// has to look at (each picture back to its match, or all of them), with the
+// time per compared picture.
+
+#include "LinearScanMatcher.h"
+#include "ProcessorCount.h"
+#include "SignatureSet.h"
+#include "SimilarityMatcher.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+namespace {
+
+const std::vector<bench::AnalysedPicture>& Signatures()
+{
+    static const std::vector<bench::AnalysedPicture> pictures = [] {
+        const char* path = std::getenv("ORVANEL_SIGNATURES");
+        return bench::ReadSignatureSet(path ? path : BENCH_DATA_DIR "/crops-signatures.bin");
+    }();
+    return pictures;
+}
+
+struct Tally {
+    long long pairs = 0;
+    long long compared = 0;
+
+    void Count(const std::optional<orvanel::Match>& match, int index)
+    {
+        pairs += match.has_value();
+        compared += match ? index - match->earlierIndex : index;
+    }
+};
+
+void Report(benchmark::State& state, const Tally& tally)
+{
+    state.counters["pairs"] = static_cast<double>(tally.pairs);
+    state.counters["compared"] = static_cast<double>(tally.compared);
+    state.counters["per_compared"] = benchmark::Counter(static_cast<double>(tally.compared),
+                                                        benchmark::Counter::kIsIterationInvariantRate |
+                                                            benchmark::Counter::kInvert);
+}
+
+template <typename Matcher>
+void MatchInOrder(benchmark::State& state)
+{
+    const auto& pictures = Signatures();
+    const int count = std::min(static_cast<int>(state.range(0)), static_cast<int>(pictures.size()));
+    Tally tally;
+    for (auto _ : state) {
+        tally = Tally{};
+        Matcher matcher;
+        for (int i = 0; i < count; ++i) {
+            const bench::AnalysedPicture& p = pictures[i];
+            tally.Count(matcher.FindNearest(p.signature, p.height, p.width), i);
+            matcher.Add(i, p.signature, p.height, p.width);
+        }
+        benchmark::DoNotOptimize(tally);
+    }
+    Report(state, tally);
+}
+
+void FastAllCores(benchmark::State& state)
+{
+    const auto& pictures = Signatures();
+    const int count = std::min(static_cast<int>(state.range(0)), static_cast<int>(pictures.size()));
+    Tally tally;
+    for (auto _ : state) {
+        orvanel::SimilarityMatcher matcher;
+        for (int i = 0; i < count; ++i)
+            matcher.Add(i, pictures[i].signature, pictures[i].height, pictures[i].width);
+        std::vector<std::optional<orvanel::Match>> found(count);
+        std::atomic<int> next{0};
+        {
+            std::vector<std::jthread> workers;
+            for (int t = 0; t < orvanel::UsableProcessorCount(); ++t)
+                workers.emplace_back([&matcher, &pictures, &found, &next, count] {
+                    // Small batches from the top down keep the threads' shares even.
+                    constexpr int Batch = 64;
+                    for (int start; (start = next.fetch_add(Batch)) < count;)
+                        for (int i = count - 1 - start; i >= std::max(0, count - start - Batch); --i)
+                            found[i] = matcher.FindNearestAmongFirst(i, pictures[i].signature, pictures[i].height,
+                                                                     pictures[i].width);
+                });
+        }
+        tally = Tally{};
+        for (int i = 0; i < count; ++i)
+            tally.Count(found[i], i);
+        benchmark::DoNotOptimize(tally);
+    }
+    Report(state, tally);
+}
+
+}  // namespace
+
+BENCHMARK(MatchInOrder<orvanel::SimilarityMatcher>)
+    ->Name("Fast")
+    ->Arg(1000)->Arg(10000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(FastAllCores)
+    ->Name("FastAllCores")
+    ->Arg(1000)->Arg(10000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(MatchInOrder<orvanel::LinearScanMatcher>)
+    ->Name("LinearScan")
+    ->Arg(1000)->Arg(10000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs the benchmarks of docs/performance.md on the pictures of bench/make-photos.sh
+# and leaves their raw output in bench/results/ (git-ignored).
+# Usage: bench/run-benchmarks.sh [BUILD_DIR]   (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+data=bench/data
+out=bench/results
+mkdir -p "$out"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)" --target orvanel-scan decode_bound matcher_benchmark make_signature_set
+scan="$build/cli/orvanel-scan"
+cores=$(nproc)
+
+# Signatures of the 100,000 crops, for the matching benchmark.
+[ -f "$data/crops-signatures.bin" ] || "$build/bench/make_signature_set" "$data/crops" "$data/crops-signatures.bin"
+
+# Targets 1 and 2: whole search against the decode bound and djpeg, on all
+# cores and on one (taskset narrows the affinity mask, which sets the thread count).
+# One untimed pass first brings the pictures into the page cache.
+"$build/bench/decode_bound" "$data/photos" >/dev/null
+hyperfine --runs 2 --export-json "$out/photos.json" \
+  -n decode-bound "$build/bench/decode_bound $data/photos" \
+  -n orvanel-scan "$scan $data/photos" \
+  -n djpeg-per-file "find $data/photos -name '*.jpg' -print0 | xargs -0 -P $cores -n 1 djpeg -scale 1/8 -dct fast -outfile /dev/null" \
+  -n decode-bound-1-core "taskset -c 0 $build/bench/decode_bound $data/photos" \
+  -n orvanel-scan-1-core "taskset -c 0 $scan $data/photos" | tee "$out/photos.txt"
+
+# Target 3: matching 1,000 to 100,000 signatures, fast and linear.
+# MATCHER_FILTER picks some of them (a Google Benchmark filter).
+"$build/bench/matcher_benchmark" --benchmark_out="$out/matching.json" --benchmark_out_format=json \
+  --benchmark_filter="${MATCHER_FILTER:-.}" | tee "$out/matching.txt"
+
+# Target 4 (and the whole-search time that target 3 is measured against): a
+# search of the 100,000 crops, with its peak memory.
+/usr/bin/time -v "$scan" "$data/crops" >"$out/crops-pairs.txt" 2>"$out/crops-time.txt"
+grep -E "Elapsed|Maximum resident" "$out/crops-time.txt"

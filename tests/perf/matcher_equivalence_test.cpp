@@ -1,0 +1,185 @@
+// The fast matcher must give exactly the linear scan's answer: the same
+// earlier picture with the same count, for every picture of a large set of
+// photo-like signatures.
+
+#include "LinearScanMatcher.h"
+#include "OverlapBound.h"
+#include "ProcessorCount.h"
+#include "SimilarityMatcher.h"
+#include "SyntheticPhotos.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <bitset>
+#include <cstring>
+#include <iostream>
+#include <random>
+#include <thread>
+
+namespace orvanel {
+namespace {
+
+constexpr int PictureCount = 20000;
+
+std::vector<std::uint16_t> EntriesOf(const TSignature& signature)
+{
+    std::vector<std::uint16_t> entries;
+    for (TWaveletPoint p : signature.Positive())
+        entries.push_back(TSignature::Entry(p, false));
+    for (TWaveletPoint p : signature.Negative())
+        entries.push_back(TSignature::Entry(p, true));
+    return entries;
+}
+
+int SharedEntries(const std::vector<std::uint16_t>& a, const std::vector<std::uint16_t>& b)
+{
+    std::bitset<SignatureEntryCount> inA;
+    for (std::uint16_t e : a)
+        inA.set(e);
+    int shared = 0;
+    for (std::uint16_t e : b)
+        shared += inA.test(e);
+    return shared;
+}
+
+class MatcherEquivalence : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        pictures_ = new std::vector<test::SyntheticPicture>(test::MakeSyntheticPhotoSignatures(PictureCount));
+    }
+    static void TearDownTestSuite()
+    {
+        delete pictures_;
+        pictures_ = nullptr;
+    }
+    static const std::vector<test::SyntheticPicture>& Pictures() { return *pictures_; }
+
+private:
+    static std::vector<test::SyntheticPicture>* pictures_;
+};
+
+std::vector<test::SyntheticPicture>* MatcherEquivalence::pictures_ = nullptr;
+
+TEST_F(MatcherEquivalence, FastMatcherFindsWhatTheLinearScanFinds)
+{
+    const auto& pictures = Pictures();
+    const int count = static_cast<int>(pictures.size());
+    // The reference answers, on every processor: picture i against the first i.
+    LinearScanMatcher linear;
+    for (int i = 0; i < count; ++i)
+        linear.Add(i, pictures[i].signature, pictures[i].height, pictures[i].width);
+    std::vector<std::optional<Match>> expected(count);
+    {
+        std::atomic<int> next{0};
+        std::vector<std::jthread> workers;
+        for (int t = 0; t < UsableProcessorCount(); ++t)
+            workers.emplace_back([&linear, &pictures, &expected, &next, count] {
+                for (int i; (i = next++) < count;)
+                    expected[i] = linear.FindNearestAmongFirst(i, pictures[i].signature, pictures[i].height,
+                                                               pictures[i].width);
+            });
+    }
+
+    SimilarityMatcher fast;
+    int pairs = 0, nearThreshold = 0, notNewest = 0;
+    for (int i = 0; i < count; ++i) {
+        const test::SyntheticPicture& p = pictures[i];
+        const std::optional<Match> found = fast.FindNearest(p.signature, p.height, p.width);
+        ASSERT_EQ(found.has_value(), expected[i].has_value()) << "picture " << i;
+        if (found) {
+            ASSERT_EQ(found->earlierIndex, expected[i]->earlierIndex) << "picture " << i;
+            ASSERT_EQ(found->sharedEntries, expected[i]->sharedEntries) << "picture " << i;
+            ++pairs;
+            nearThreshold += found->sharedEntries < MinimumSharedEntries + 5;
+            notNewest += found->earlierIndex != i - 1;
+        }
+        fast.Add(i, p.signature, p.height, p.width);
+    }
+    // The set must reach the cases that can go wrong: many pairs, counts just
+    // over the threshold, and matches far behind the newest picture.
+    EXPECT_GT(pairs, 1000);
+    EXPECT_GT(nearThreshold, 20);
+    EXPECT_GT(notNewest, 1000);
+
+    // A search among the first pictures only, as the benchmarks run it on
+    // several threads, gives the same answers.
+    std::mt19937 random(7);
+    for (int k = 0; k < 2000; ++k) {
+        const int i = static_cast<int>(random() % pictures.size());
+        const std::optional<Match> again =
+            fast.FindNearestAmongFirst(i, pictures[i].signature, pictures[i].height, pictures[i].width);
+        ASSERT_EQ(again.has_value(), expected[i].has_value()) << "picture " << i;
+        if (again) {
+            EXPECT_EQ(again->earlierIndex, expected[i]->earlierIndex) << "picture " << i;
+        }
+    }
+    std::cout << pairs << " pairs, " << nearThreshold << " just over the threshold, " << notNewest
+              << " not with the newest picture\n";
+}
+
+TEST_F(MatcherEquivalence, BoundIsNeverBelowTheOverlap)
+{
+    const auto& pictures = Pictures();
+    std::vector<std::uint32_t> frequencies(SignatureEntryCount, 0);
+    std::vector<std::vector<std::uint16_t>> entries;
+    for (const auto& p : pictures) {
+        entries.push_back(EntriesOf(p.signature));
+        for (std::uint16_t e : entries.back())
+            ++frequencies[e];
+    }
+    std::mt19937 random(11);
+    for (const EntryLayout& layout : {EntryLayout(), EntryLayout(frequencies)}) {
+        std::vector<BoundRecord> records;
+        for (const auto& e : entries)
+            records.push_back(MakeBoundRecord(e, layout));
+        for (int k = 0; k < 100000; ++k) {
+            const std::size_t a = random() % entries.size();
+            // Half the time a near neighbour in catalogue order, where the variants are.
+            const std::size_t b = k % 2 ? random() % entries.size() : std::min(entries.size() - 1, a + random() % 8);
+            ASSERT_GE(OverlapBound(records[a], records[b]), SharedEntries(entries[a], entries[b]));
+        }
+        // The vector search stops where the plain bound first reaches the minimum.
+        for (int k = 0; k < 200; ++k) {
+            const int query = static_cast<int>(random() % records.size());
+            for (int minimum : {30, 60, 100}) {
+                int expected = query - 1;
+                while (expected >= 0 && OverlapBound(records[expected], records[query]) < minimum)
+                    --expected;
+                ASSERT_EQ(FindCandidateDownFrom(records.data(), query - 1, records[query], minimum), expected);
+            }
+        }
+    }
+}
+
+TEST(OverlapBound, CrowdedGroupFallsBackToTheUnboundedRecord)
+{
+    // Without statistics the entries of one Haar level are dealt to the groups
+    // in turn, 64 a row in the finest level: rows two apart share a group.
+    const EntryLayout layout;
+    std::vector<std::uint16_t> crowded;
+    for (int r = 64; r < 128; r += 2)
+        crowded.push_back(TSignature::Entry({static_cast<std::uint8_t>(r), 64}, false));
+    const BoundRecord record = MakeBoundRecord(crowded, layout);
+    const BoundRecord unbounded = UnboundedRecord();
+    EXPECT_EQ(std::memcmp(&record, &unbounded, sizeof record), 0);
+
+    const std::vector<std::uint16_t> other = {1, 2, 3, 16384 + 5};
+    EXPECT_GE(OverlapBound(unbounded, MakeBoundRecord(other, layout)), static_cast<int>(other.size()));
+
+    // And the matcher still finds a picture with such a signature.
+    TSignature signature;
+    for (std::uint16_t e : crowded)
+        signature.AddPositive({static_cast<std::uint8_t>(e / SignatureSide), static_cast<std::uint8_t>(e % SignatureSide)});
+    for (int c = 1; c <= 100; ++c)
+        signature.AddNegative({static_cast<std::uint8_t>(c / 16), static_cast<std::uint8_t>(c % 16 + 1)});
+    SimilarityMatcher matcher;
+    matcher.Add(0, signature, 40, 30);
+    const std::optional<Match> match = matcher.FindNearest(signature, 40, 30);
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->sharedEntries, signature.Size());
+}
+
+}  // namespace
+}  // namespace orvanel
