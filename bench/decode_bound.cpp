@@ -8,15 +8,16 @@
 #include "BenchPictures.h"
 #include "ProcessorCount.h"
 
+#include <fcntl.h>
 #include <jpeglib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <csetjmp>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,10 +36,25 @@ void OnJpegError(j_common_ptr info)
 
 void IgnoreMessage(j_common_ptr, int) {}
 
-std::vector<unsigned char> ReadFile(const std::string& path)
+// The whole file in one read, into a buffer reused from file to file.
+void ReadFile(const std::string& path, std::vector<unsigned char>& data)
 {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    data.clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat info {};
+    if (fstat(fd, &info) == 0)
+        data.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t got = read(fd, data.data() + done, data.size() - done);
+        if (got <= 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    data.resize(done);
+    close(fd);
 }
 
 // Decodes at one-eighth scale; false when the decoder gives up. `rows` is reused.
@@ -109,10 +125,11 @@ int main(int argc, char** argv)
         std::vector<std::jthread> workers;
         for (int t = 0; t < threads; ++t) {
             workers.emplace_back([&files, &next, &decoded, &failed, &pixels] {
-                std::vector<unsigned char> rows;
+                std::vector<unsigned char> data, rows;
                 long long myPixels = 0;
                 for (std::size_t i; (i = next++) < files.size();) {
-                    if (DecodeEighth(ReadFile(files[i]), rows, myPixels))
+                    ReadFile(files[i], data);
+                    if (DecodeEighth(data, rows, myPixels))
                         ++decoded;
                     else
                         ++failed;
