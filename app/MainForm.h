@@ -11,6 +11,7 @@
 
 #include "Catalogue.h"
 #include "MessageDialogs.h"
+#include "PictureActionFlow.h"
 #include "SearchDriver.h"
 
 #include <QLocale>
@@ -27,7 +28,6 @@ class QListWidget;
 class QMenuBar;
 class QMenu;
 class QPushButton;
-class QTableView;
 class QTimer;
 class QToolButton;
 class QUrl;
@@ -35,7 +35,9 @@ class QUrl;
 namespace orvanel {
 
 class Panel;
+class PairListModel;
 class PictureBox;
+class ResultListView;
 class SearchWorker;
 class TAboutForm;
 class TFolderDialog;
@@ -50,6 +52,7 @@ public:
 
     // Messages go to modal dialogs unless a test redirects them.
     void SetMessageSink(MessageSink sink) { ShowMessage = std::move(sink); }
+    void SetQuestionSink(QuestionSink sink) { AskQuestion = std::move(sink); }
     SearchWorker& Searcher() { return *searchWorker_; }
     Catalogue& SearchCatalogue() { return catalogue_; }
 
@@ -76,8 +79,17 @@ public:
     void StartButtonClick();
     void Timer1Timer();
 
-    // Result list and preview. The pair list model and the preview plug in here.
+    // Result list and preview.
     void ListView1Click();
+    void ListView1ColumnClick(int column);
+    void SwapImagesButtonClick();
+    void LeftImageClick();
+    void RightImageClick();
+
+    // File actions under the preview; the left buttons act on `PairSide::Left`.
+    void MoveImageButtonClick(PairSide side);
+    void DeleteImageButtonClick(PairSide side);
+    void BrowseImageButtonClick(PairSide side);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -113,6 +125,14 @@ private:
     void SetUpResultList();
     void ClearSearchResults();
     void ShowSearchResults();
+    // The selected row of the result list, -1 when none is (or the list is empty).
+    int SelectedPairRow() const;
+    void OpenPicture(PairSide side);
+
+    FileActionPrompts FileActionDialogs();
+    // Runs a move or delete and then refreshes the list and the preview.
+    void RunFileAction(FileActionOutcome (*action)(Catalogue&, int, PairSide, const FileActionPrompts&),
+                       PairSide side);
 
     // Declared first: the worker, destroyed before it, may still use it.
     Catalogue catalogue_;
@@ -122,6 +142,7 @@ private:
     bool closeRequested_ = false;  // the window closes once the running search has ended
     int searchPanelHeight_ = 0;
     MessageSink ShowMessage;
+    QuestionSink AskQuestion;
 
     // Menu.
     QMenuBar* MainMenu1 = nullptr;
@@ -181,7 +202,8 @@ private:
     QLabel* ScannedCountLabel = nullptr;
     QLabel* DuplicatesFoundLabel = nullptr;
     QLabel* DiskUsageLabel = nullptr;
-    QTableView* ListView1 = nullptr;
+    ResultListView* ListView1 = nullptr;
+    PairListModel* PairModel = nullptr;
 
     QTimer* Timer1 = nullptr;
     TFolderDialog* AddFolderDialog = nullptr;

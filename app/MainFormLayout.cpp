@@ -6,22 +6,24 @@
 #include "FolderDialog.h"
 #include "FormFonts.h"
 #include "PanelWidgets.h"
+#include "ResultListView.h"
 #include "SearchWorker.h"
 #include "SettingsUnit.h"
 #include "SvgPictures.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyledItemDelegate>
-#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
+#include <tuple>
 
 namespace orvanel {
 namespace {
@@ -29,7 +31,10 @@ namespace {
 constexpr int ListItemHeight = 13;
 constexpr int SpeedButtonSide = 36;
 constexpr int GlyphSide = 24;
-const QColor ButtonCaptionGrey(192, 192, 192);
+// The captions under the file-action buttons: grey, white while the mouse is
+// over their button.
+const QColor ButtonCaptionGrey(128, 128, 128);
+const QColor ButtonCaptionLit(255, 255, 255);
 
 // Rows of the folder list keep the form's fixed row height.
 class FixedRowHeightDelegate : public QStyledItemDelegate {
@@ -86,6 +91,28 @@ void SetTextColour(QWidget& widget, const QColor& colour)
     widget.setPalette(palette);
 }
 
+// Lights up a button's caption label while the mouse is over the button.
+class CaptionHighlight : public QObject {
+public:
+    CaptionHighlight(QToolButton* button, QLabel* caption) : QObject(button), caption_(caption)
+    {
+        button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Enter)
+            SetTextColour(*caption_, ButtonCaptionLit);
+        else if (event->type() == QEvent::Leave)
+            SetTextColour(*caption_, ButtonCaptionGrey);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLabel* caption_;
+};
+
 }  // namespace
 
 TMainForm::TMainForm(QWidget* parent)
@@ -95,6 +122,7 @@ TMainForm::TMainForm(QWidget* parent)
     setWindowTitle(QStringLiteral("Orvanel"));
     setFont(TahomaFont(11));
     ShowMessage = [this](MessageKind kind, const QString& text) { ShowMessageDialog(this, kind, text); };
+    AskQuestion = [this](const QString& question) { return AskQuestionDialog(this, question); };
 
     CreateMenu();
     auto* regions = new QSplitter(Qt::Vertical, this);
@@ -277,17 +305,23 @@ void TMainForm::CreatePreviewSide(int side, Panel* panel)
         MakeSpeedButton(buttons, QStringLiteral("BrowseImageButton") + n, tr("Browse file"), "browse-file", 51, 0);
     auto* remove =
         MakeSpeedButton(buttons, QStringLiteral("DeleteImageButton") + n, tr("Delete file"), "delete-file", 93, 0);
-    const std::pair<const char*, const char*> buttonCaptions[] = {
-        {"MoveImageLabel", QT_TR_NOOP("move")}, {"BrowseImageLabel", QT_TR_NOOP("browse")},
-        {"DeleteImageLabel", QT_TR_NOOP("delete")}};
-    int left = 9;
-    for (const auto& [name, text] : buttonCaptions) {
+    const std::tuple<QToolButton*, const char*, const char*> buttonCaptions[] = {
+        {move, "MoveImageLabel", QT_TR_NOOP("move")},
+        {browse, "BrowseImageLabel", QT_TR_NOOP("browse")},
+        {remove, "DeleteImageLabel", QT_TR_NOOP("delete")}};
+    for (const auto& [button, name, text] : buttonCaptions) {
         QLabel* label = MakeLabel(buttons, QString::fromLatin1(name) + n, tr(text));
-        label->setGeometry(left - 6, SpeedButtonSide, SpeedButtonSide + 12, 16);
+        label->setGeometry(button->x() - 6, SpeedButtonSide, SpeedButtonSide + 12, 16);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         SetTextColour(*label, ButtonCaptionGrey);
-        left += 42;
+        new CaptionHighlight(button, label);
     }
+
+    const PairSide pairSide = side == 1 ? PairSide::Left : PairSide::Right;
+    connect(image, &PictureBox::clicked, this, side == 1 ? &TMainForm::LeftImageClick : &TMainForm::RightImageClick);
+    connect(move, &QToolButton::clicked, this, [this, pairSide] { MoveImageButtonClick(pairSide); });
+    connect(browse, &QToolButton::clicked, this, [this, pairSide] { BrowseImageButtonClick(pairSide); });
+    connect(remove, &QToolButton::clicked, this, [this, pairSide] { DeleteImageButtonClick(pairSide); });
 
     auto* textLayout = new QVBoxLayout(textPanel);
     textLayout->setContentsMargins(0, 0, 0, 0);
@@ -332,6 +366,7 @@ void TMainForm::CreateBetweenImagesPanel()
     PercentLabel->setFont(TahomaFont(19));
     SwapImagesButton =
         MakeSpeedButton(BetweenImagesPanel, QStringLiteral("SwapImagesButton"), tr("Swap Images"), "swap-images", 12, 0);
+    connect(SwapImagesButton, &QToolButton::clicked, this, &TMainForm::SwapImagesButtonClick);
 
     auto* layout = new QVBoxLayout(BetweenImagesPanel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -359,7 +394,7 @@ void TMainForm::CreateBottomPanel(QWidget* parent)
         MakeAutoSizeLabel(SummaryPanel, QStringLiteral("DiskUsageLabel"), tr("Disk Space Usage: 0 MB"), 251, 11);
     DiskUsageLabel->hide();
 
-    ListView1 = new QTableView(BottomPanel);
+    ListView1 = new ResultListView(BottomPanel);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     SetUpResultList();
 

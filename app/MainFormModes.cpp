@@ -6,6 +6,7 @@
 #include "AboutUnit.h"
 #include "PanelWidgets.h"
 #include "ProductInfo.h"
+#include "ResultListView.h"
 #include "SearchWorker.h"
 #include "SettingsUnit.h"
 
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableView>
 #include <QThread>
 #include <QToolButton>
 

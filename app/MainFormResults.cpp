@@ -1,46 +1,108 @@
-// Where the result list and the pair preview meet the window. The pair list
-// model replaces the bare column headers below, `ShowSearchResults` hands it
-// the new pairs, and `ListView1Click` shows the selected pair in the preview.
+// The result list and the pair preview: rows over the catalogue's pairs,
+// showing the selected pair, ordering by a column, swapping the two sides and
+// opening a picture.
 
 #include "MainForm.h"
 
+#include "DesktopHandoff.h"
+#include "PairListModel.h"
+#include "PairPreview.h"
+#include "PanelWidgets.h"
+#include "ResultListView.h"
+#include "SortProcedures.h"
+
 #include <QHeaderView>
-#include <QStandardItemModel>
-#include <QTableView>
+#include <QLabel>
+
+#include <utility>
 
 namespace orvanel {
 
 void TMainForm::SetUpResultList()
 {
-    ListView1->setShowGrid(true);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->verticalHeader()->hide();
-
-    auto* columns = new QStandardItemModel(0, 3, ListView1);
-    columns->setHorizontalHeaderLabels({tr("Original Image"), tr("Duplicate Image"), tr("Similarity")});
-    ListView1->setModel(columns);
-    ListView1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    ListView1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    ListView1->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
-    ListView1->setColumnWidth(2, 80);
-    connect(ListView1, &QTableView::clicked, this, &TMainForm::ListView1Click);
+    PairModel = new PairListModel(catalogue_, ListView1);
+    ListView1->setPairModel(PairModel);
+    connect(ListView1, &ResultListView::pairActivated, this, &TMainForm::ListView1Click);
+    connect(ListView1, &ResultListView::columnClicked, this, &TMainForm::ListView1ColumnClick);
 }
 
 void TMainForm::ClearSearchResults()
 {
-    // The result list shows no rows from here until `ShowSearchResults`.
+    PairModel->clear();
 }
 
 void TMainForm::ShowSearchResults()
 {
-    // The result list gets one row per pair of `catalogue_.PairList`.
+    PairModel->resetToPairCount();
+}
+
+int TMainForm::SelectedPairRow() const
+{
+    const int row = ListView1->selectedRow();
+    return row < PairModel->rowCount() ? row : -1;
 }
 
 void TMainForm::ListView1Click()
 {
-    // The selected pair goes to the preview.
+    const int row = SelectedPairRow();
+    if (row < 0)
+        return;
+    const PairPreviewContent content = LoadPairPreview(catalogue_, row, LocaleFormat);
+    // What loaded is shown; a side that failed keeps what it showed.
+    if (content.left) {
+        LeftImage->SetPicture(content.left->picture);
+        ImageLabel1->setText(content.left->caption);
+    }
+    if (content.right) {
+        RightImage->SetPicture(content.right->picture);
+        ImageLabel2->setText(content.right->caption);
+    }
+    if (content.percent)
+        PercentLabel->setText(*content.percent);
+    if (!content.Complete())
+        ShowMessage(MessageKind::Error, content.error);
+}
+
+void TMainForm::ListView1ColumnClick(int column)
+{
+    // Sorted in one go, without handling events: a click, a file action or a
+    // search start that arrives meanwhile waits and then sees the sorted pairs.
+    if (!SortResultsByColumn(catalogue_, column))
+        return;
+    // The selected row number stays; the preview keeps the pair it shows.
+    PairModel->refreshAllRows();
+}
+
+void TMainForm::SwapImagesButtonClick()
+{
+    const int row = SelectedPairRow();
+    if (row < 0) {
+        // No pair to swap: only the shown pictures change places.
+        QImage left = LeftImage->Picture();
+        LeftImage->SetPicture(RightImage->Picture());
+        RightImage->SetPicture(left);
+        return;
+    }
+    TPicturePair& pair = catalogue_.PairList[row];
+    std::swap(pair.PicIndex1, pair.PicIndex2);
+    PairModel->refreshRow(row);
+    ListView1Click();
+}
+
+void TMainForm::OpenPicture(PairSide side)
+{
+    if (const auto path = SelectedPicturePath(catalogue_, SelectedPairRow(), side))
+        OpenPictureWithDesktop(*path);
+}
+
+void TMainForm::LeftImageClick()
+{
+    OpenPicture(PairSide::Left);
+}
+
+void TMainForm::RightImageClick()
+{
+    OpenPicture(PairSide::Right);
 }
 
 }  // namespace orvanel

@@ -4,12 +4,13 @@
 #include "MainForm.h"
 
 #include "FileSizeText.h"
+#include "NumberText.h"
+#include "ResultListView.h"
 #include "SearchTexts.h"
 #include "SearchWorker.h"
 
 #include <QLabel>
 #include <QListWidget>
-#include <QTableView>
 #include <QTimer>
 
 namespace orvanel {
@@ -76,20 +77,23 @@ void TMainForm::SearchFinished(const SearchResult& result)
         return;
     }
     if (catalogue_.PairCount() > 0) {
-        ListView1->selectRow(0);
+        ListView1->selectPairRow(0);
         ListView1Click();
     }
 }
 
 void TMainForm::WriteSummaryLabels(const SearchResult& result)
 {
-    DuplicatesFoundLabel->setText(tr("Duplicates found: ") + LocaleFormat.toString(result.pairsFound));
+    const std::string groupSeparator = LocaleFormat.groupSeparator().toStdString();
+    DuplicatesFoundLabel->setText(tr("Duplicates found: ") +
+                                  QString::fromStdString(FormatWholeNumber(result.pairsFound, groupSeparator)));
     DuplicatesFoundLabel->adjustSize();
     const std::string decimalSeparator = LocaleFormat.decimalPoint().toStdString();
     DiskUsageLabel->setText(tr("Disk Space Usage: ") +
                             QString::fromStdString(FormatFileSize(catalogue_.DiskUsageTotal, decimalSeparator)));
     DiskUsageLabel->adjustSize();
-    ScannedCountLabel->setText(tr("Files scanned: ") + LocaleFormat.toString(result.picturesReached));
+    ScannedCountLabel->setText(tr("Files scanned: ") +
+                               QString::fromStdString(FormatWholeNumber(result.picturesReached, groupSeparator)));
     ScannedCountLabel->adjustSize();
 }
 

@@ -20,4 +20,12 @@ void ShowMessageDialog(QWidget* parent, MessageKind kind, const QString& text)
     box.exec();
 }
 
+bool AskQuestionDialog(QWidget* parent, const QString& question)
+{
+    QMessageBox box(QMessageBox::Question, QObject::tr("Confirm"), MessageForDisplay(question),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
 }  // namespace orvanel

@@ -17,11 +17,16 @@ enum class MessageKind { Error, Information };
 // Where the window sends its messages: a modal dialog in the program, a
 // recorder in tests. The text is as built, with "\n\r" breaks.
 using MessageSink = std::function<void(MessageKind kind, const QString& text)>;
+// Where the window asks its Yes / No questions; true for Yes.
+using QuestionSink = std::function<bool(const QString& question)>;
 
 // `text` with every "\n\r" turned into a single "\n".
 QString MessageForDisplay(const QString& text);
 
 // A modal message box with one OK button.
 void ShowMessageDialog(QWidget* parent, MessageKind kind, const QString& text);
+
+// A modal confirmation box with Yes and No; true only when Yes was chosen.
+bool AskQuestionDialog(QWidget* parent, const QString& question);
 
 }  // namespace orvanel

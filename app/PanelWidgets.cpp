@@ -1,5 +1,7 @@
 #include "PanelWidgets.h"
 
+#include "PreviewGeometry.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -32,12 +34,14 @@ PictureBox::PictureBox(QWidget* parent, const QString& name, int margin) : QWidg
 void PictureBox::SetPicture(const QImage& picture)
 {
     picture_ = picture;
+    shown_ = QPixmap();
     update();
 }
 
 void PictureBox::ClearPicture()
 {
     picture_ = QImage();
+    shown_ = QPixmap();
     update();
 }
 
@@ -45,17 +49,16 @@ void PictureBox::paintEvent(QPaintEvent*)
 {
     if (picture_.isNull())
         return;
-    const QRect area = rect().adjusted(margin_, margin_, -margin_, -margin_);
-    if (area.isEmpty())
+    const QRect target = FitPictureRect(picture_.size(), rect().adjusted(margin_, margin_, -margin_, -margin_));
+    if (target.isEmpty())
         return;
-    QSize shown = picture_.size();
-    if (shown.width() > area.width() || shown.height() > area.height())
-        shown.scale(area.size(), Qt::KeepAspectRatio);
-    QRect target(QPoint(), shown);
-    target.moveCenter(area.center());
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, picture_);
+    // Scaled once per size, not at every paint: photos are decoded at full size.
+    if (shown_.size() != target.size())
+        shown_ = QPixmap::fromImage(target.size() == picture_.size()
+                                        ? picture_
+                                        : picture_.scaled(target.size(), Qt::IgnoreAspectRatio,
+                                                          Qt::SmoothTransformation));
+    QPainter(this).drawPixmap(target.topLeft(), shown_);
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event)

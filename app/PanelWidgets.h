@@ -1,10 +1,12 @@
 #pragma once
 // Plain building blocks of the main window: coloured panels that report their
-// resizes, and a picture box that shows a picture centred and scaled down to fit.
+// resizes, and a picture box that shows a picture centred and scaled down to
+// fit, never enlarged.
 //
 // Threading: GUI thread only.
 
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 namespace orvanel {
@@ -46,6 +48,7 @@ protected:
 
 private:
     QImage picture_;
+    QPixmap shown_;  // the picture at its shown size, made again when that changes
     int margin_;
 };
 

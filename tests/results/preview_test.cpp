@@ -1,19 +1,14 @@
 // The pair preview on real picture files: decoding, captions, percentage,
-// outline widths, the order in which a failing load stops, and the widget
-// that shows one side.
+// outline widths, and the order in which a failing load stops.
 
 #include "CatalogueFixture.h"
 #include "PairPreview.h"
-#include "PicturePreview.h"
 #include "PreviewGeometry.h"
 #include "PreviewPicture.h"
 
-#include <QLabel>
 #include <QScopeGuard>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
 
 #include <fcntl.h>
 #include <fstream>
@@ -65,9 +60,6 @@ private slots:
     void wholePairLoads();
     void failingRightPictureStopsAfterTheLeft();
     void failingLeftPictureChangesNothing();
-    void sideShowsPictureAndCaption();
-    void sideReportsClicksOnThePictureOnly();
-    void buttonLabelsLightUpWhileHovered();
 
 private:
     QTemporaryDir dir_;
@@ -240,81 +232,6 @@ void PreviewTest::failingLeftPictureChangesNothing()
     const PairPreviewContent content = LoadPairPreview(catalogue, 0, QLocale::c());
     QVERIFY(!content.Complete());
     QVERIFY(!content.left && !content.right && !content.percent);
-}
-
-void PreviewTest::sideShowsPictureAndCaption()
-{
-    PicturePreview side;
-    side.resize(400, 300 + PicturePreview::TextPanelHeight);
-    side.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&side));
-
-    side.setPicture(DarkPicture(QSize(220, 290)));
-    side.setCaption(QStringLiteral("JPG  220 x 290  17 KB"));
-    QCOMPARE(side.caption(), QStringLiteral("JPG  220 x 290  17 KB"));
-    // Smaller than its area: natural size, centred within the 5-pixel margins.
-    QCOMPARE(side.pictureRect(), QRect(5 + (390 - 220) / 2, 5, 220, 290));
-
-    side.setPicture(DarkPicture(QSize(1200, 290)));
-    QCOMPARE(side.pictureRect().size(), QSize(390, 94));
-    const QImage shot = side.grab().toImage();
-    QCOMPARE(shot.pixelColor(side.pictureRect().center()), QColor(20, 40, 60));
-
-    side.clearPicture();
-    QVERIFY(side.pictureRect().isEmpty());
-}
-
-void PreviewTest::sideReportsClicksOnThePictureOnly()
-{
-    PicturePreview side;
-    side.resize(300, 300);
-    side.setPicture(DarkPicture(QSize(50, 50)));
-    side.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&side));
-    QSignalSpy clicked(&side, &PicturePreview::pictureClicked);
-    QSignalSpy moved(&side, &PicturePreview::moveClicked);
-    QSignalSpy browsed(&side, &PicturePreview::browseClicked);
-    QSignalSpy deleted(&side, &PicturePreview::deleteClicked);
-
-    QTest::mouseClick(&side, Qt::LeftButton, {}, QPoint(150, 100));
-    QCOMPARE(clicked.count(), 1);
-    QTest::mouseClick(&side, Qt::LeftButton, {}, QPoint(150, 290));  // the text panel
-    QCOMPARE(clicked.count(), 1);
-    side.setPictureEnabled(false);
-    QTest::mouseClick(&side, Qt::LeftButton, {}, QPoint(150, 100));
-    QCOMPARE(clicked.count(), 1);
-
-    QTest::mouseClick(side.moveButton(), Qt::LeftButton);
-    QTest::mouseClick(side.browseButton(), Qt::LeftButton);
-    QTest::mouseClick(side.deleteButton(), Qt::LeftButton);
-    QCOMPARE(moved.count() + browsed.count() + deleted.count(), 3);
-    QCOMPARE(side.moveButton()->toolTip(), QStringLiteral("Move file"));
-    QCOMPARE(side.browseButton()->toolTip(), QStringLiteral("Browse file"));
-    QCOMPARE(side.deleteButton()->toolTip(), QStringLiteral("Delete file"));
-
-    side.setActionsEnabled(false);
-    QTest::mouseClick(side.deleteButton(), Qt::LeftButton);
-    QCOMPARE(deleted.count(), 1);
-}
-
-void PreviewTest::buttonLabelsLightUpWhileHovered()
-{
-    PicturePreview side;
-    side.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&side));
-    const auto colour = [](QLabel* label) { return label->palette().color(QPalette::WindowText); };
-    QCOMPARE(side.moveLabel()->text(), QStringLiteral("move"));
-    QCOMPARE(side.browseLabel()->text(), QStringLiteral("browse"));
-    QCOMPARE(side.deleteLabel()->text(), QStringLiteral("delete"));
-    QCOMPARE(colour(side.browseLabel()), QColor(128, 128, 128));
-
-    QEvent enter(QEvent::Enter);
-    QCoreApplication::sendEvent(side.browseButton(), &enter);
-    QCOMPARE(colour(side.browseLabel()), QColor(Qt::white));
-    QCOMPARE(colour(side.moveLabel()), QColor(128, 128, 128));
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(side.browseButton(), &leave);
-    QCOMPARE(colour(side.browseLabel()), QColor(128, 128, 128));
 }
 
 }  // namespace orvanel

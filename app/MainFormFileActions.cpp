@@ -1,0 +1,81 @@
+// Moving, deleting and revealing the file on one side of the selected pair.
+
+#include "MainForm.h"
+
+#include "DesktopHandoff.h"
+#include "FolderDialog.h"
+#include "PairListModel.h"
+#include "PictureFileActions.h"
+#include "ResultListView.h"
+
+#include <QScopeGuard>
+
+#include <exception>
+
+namespace orvanel {
+
+FileActionPrompts TMainForm::FileActionDialogs()
+{
+    FileActionPrompts prompts;
+    prompts.showError = [this](const std::string& text) { ShowMessage(MessageKind::Error, QString::fromStdString(text)); };
+    prompts.showInformation = [this](const std::string& text) {
+        ShowMessage(MessageKind::Information, QString::fromStdString(text));
+    };
+    prompts.confirm = [this](const std::string& question) { return AskQuestion(QString::fromStdString(question)); };
+    // The folder list's picker: after a move it opens at the folder chosen last.
+    prompts.pickFolder = [this](const std::string& caption) -> std::optional<std::string> {
+        AddFolderDialog->SetCaption(QString::fromStdString(caption));
+        if (!AddFolderDialog->Execute())
+            return std::nullopt;
+        return AddFolderDialog->Directory().toStdString();
+    };
+    return prompts;
+}
+
+void TMainForm::RunFileAction(FileActionOutcome (*action)(Catalogue&, int, PairSide, const FileActionPrompts&),
+                              PairSide side)
+{
+    const int selected = SelectedPairRow();
+    // The list paints nothing while its pairs may be changing, until the
+    // refresh below has matched its rows to them again.
+    ListView1->setUpdatesEnabled(false);
+    const auto paintAgain = qScopeGuard([this] { ListView1->setUpdatesEnabled(true); });
+
+    FileActionOutcome outcome;
+    QString failure;
+    try {
+        outcome = action(catalogue_, selected, side, FileActionDialogs());
+    } catch (const std::exception& error) {
+        // Whatever got done, the list is matched to the pairs as they are now.
+        outcome = {true, SelectionAfterRemoval(selected, catalogue_.PairCount())};
+        failure = QString::fromLocal8Bit(error.what());
+    }
+    if (!outcome.refresh)
+        return;
+    PairModel->resetToPairCount();
+    ListView1->selectPairRow(outcome.selectRow);
+    ListView1->setUpdatesEnabled(true);
+    if (!failure.isEmpty())
+        ShowMessage(MessageKind::Error, failure);
+    EnterIdleMode();
+    ListView1Click();
+}
+
+void TMainForm::MoveImageButtonClick(PairSide side)
+{
+    RunFileAction(&MoveSelectedPicture, side);
+}
+
+void TMainForm::DeleteImageButtonClick(PairSide side)
+{
+    RunFileAction(&DeleteSelectedPicture, side);
+}
+
+void TMainForm::BrowseImageButtonClick(PairSide side)
+{
+    // No existence check: the file manager shows the folder either way.
+    if (const auto path = SelectedPicturePath(catalogue_, SelectedPairRow(), side))
+        RevealInFileManager(*path, this);
+}
+
+}  // namespace orvanel
