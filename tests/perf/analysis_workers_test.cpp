@@ -1,0 +1,92 @@
+// The analysis ahead on several threads must hand over exactly what analysing
+// the pictures one by one gives, in catalogue order, whatever the number of
+// workers, and must let go at once when the pass ends early.
+
+#include "AnalysisWorkers.h"
+#include "Catalogue.h"
+#include "PictureAnalysis.h"
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <span>
+
+namespace orvanel {
+namespace {
+
+class AnalysisWorkersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const std::string root = test::FolderRow(dir);
+        catalogue.Reset();
+        catalogue.AllocateScanLists();
+        catalogue.AppendFolder(root);
+        // Pictures of every kind the pass meets: analysable ones of different
+        // sizes, a copy, one too small and one that is no picture at all.
+        for (int i = 0; i < PictureCount; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "p%03d.jpg", i);
+            if (i % 11 == 5)
+                test::WriteFile(root + name, "not a picture");
+            else if (i % 13 == 7)
+                test::SavePicture(test::PatternPicture(32, 200, i), root + name);
+            else
+                test::SavePicture(test::PatternPicture(120 + 7 * i, 90 + 5 * (i % 9), i % 17), root + name);
+            TPicInfo& picture = catalogue.AppendPicture();
+            picture.FileName = name;
+            picture.PathInd = 0;
+        }
+        catalogue.TrimScanLists();
+    }
+
+    static constexpr int PictureCount = 40;
+    QTemporaryDir dir;
+    Catalogue catalogue;
+};
+
+TEST_F(AnalysisWorkersTest, HandOverWhatOneByOneAnalysisGives)
+{
+    std::vector<std::optional<PictureAnalysis>> expected;
+    for (int i = 0; i < PictureCount; ++i)
+        expected.push_back(AnalysePicture(catalogue.FullPath(i)));
+
+    for (int workerCount : {1, 2, 5}) {
+        AnalysisWorkers workers(catalogue, workerCount);
+        for (int i = 0; i < PictureCount; ++i) {
+            const std::optional<PictureAnalysis> got = workers.Take(i);
+            ASSERT_EQ(got.has_value(), expected[i].has_value()) << workerCount << " workers, picture " << i;
+            if (!got)
+                continue;
+            EXPECT_EQ(got->Height, expected[i]->Height);
+            EXPECT_EQ(got->Width, expected[i]->Width);
+            const auto same = [](std::span<const TWaveletPoint> a, std::span<const TWaveletPoint> b) {
+                return std::equal(a.begin(), a.end(), b.begin(), b.end());
+            };
+            EXPECT_TRUE(same(got->Signature.Positive(), expected[i]->Signature.Positive())) << "picture " << i;
+            EXPECT_TRUE(same(got->Signature.Negative(), expected[i]->Signature.Negative())) << "picture " << i;
+        }
+    }
+}
+
+TEST_F(AnalysisWorkersTest, EndingEarlyLetsTheWorkersGo)
+{
+    // The pass stops after two pictures, or never takes one: the workers are
+    // blocked on a full window or busy with a picture, and the destructor must
+    // release them either way (a hang here is the failure).
+    {
+        AnalysisWorkers workers(catalogue, 3);
+        workers.Take(0);
+        workers.Take(1);
+    }
+    AnalysisWorkers unused(catalogue, 2);
+    SUCCEED();
+}
+
+}  // namespace
+}  // namespace orvanel
