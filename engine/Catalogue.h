@@ -56,9 +56,10 @@ public:
     TPicList PicList;
     TStringArr PathList;
     TPicturePairs PairList;
-    std::int32_t LastPicIndex = 0;
-    std::int32_t LastPathIndex = 0;
-    std::int32_t LastPairIndex = 0;
+    // Index of each list's last used entry: -1 while it is empty.
+    std::int32_t LastPicIndex = -1;
+    std::int32_t LastPathIndex = -1;
+    std::int32_t LastPairIndex = -1;
     std::int32_t PicCapacity = 0;
     std::int32_t PathCapacity = 0;
     std::int32_t PairCapacity = 0;

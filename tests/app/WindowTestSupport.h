@@ -1,7 +1,7 @@
 #pragma once
 // Helpers for driving the main window in tests: finding its controls by name,
-// recording its messages, folders of pictures, and holding a search at a
-// chosen progress caption.
+// recording its messages, folders of pictures, searching them, and holding a
+// search at a chosen progress caption.
 
 #include "MainForm.h"
 #include "PanelWidgets.h"
@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QTest>
+#include <QUrl>
 
 #include <atomic>
 #include <chrono>
@@ -67,6 +68,33 @@ inline void WritePictures(const QString& folder, const std::vector<quint32>& see
         if (!ShapesPicture(seeds[i]).save(path, "JPG", 90))
             qFatal("cannot write %s", qPrintable(path));
     }
+}
+
+struct PictureFile {
+    const char* name;
+    quint32 seed;  // equal seeds draw the same picture, at any size
+    QSize size;
+};
+
+// Saves each picture as a JPEG in `folder`; the same picture at another size
+// pairs with it in a search.
+inline void WritePictureFiles(const QString& folder, const std::vector<PictureFile>& files)
+{
+    for (const PictureFile& file : files) {
+        const QString path = folder + "/" + QString::fromLatin1(file.name);
+        const QImage picture = ShapesPicture(file.seed).scaled(file.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (!picture.save(path, "JPG", 90))
+            qFatal("cannot write %s", qPrintable(path));
+    }
+}
+
+// Adds `folder` to the folder list and runs a search to its end; false when it
+// did not end.
+inline bool SearchFolder(TMainForm& form, const QString& folder)
+{
+    form.WMDropFiles({QUrl::fromLocalFile(folder)});
+    form.StartButtonClick();
+    return QTest::qWaitFor([&] { return !form.Searcher().IsRunning(); }, 20000);
 }
 
 // Holds the search on its thread when it reports `caption`, until released,

@@ -44,6 +44,8 @@ private slots:
     void windowAndRegionsKeepTheirMinimumSizes();
     void helpMenuOpensTheWebPage();
     void messageBoxesShowEachBreakOnce();
+    void questionBoxAnswersYesOrNo_data();
+    void questionBoxAnswersYesOrNo();
 };
 
 void MainFormTest::everyNamedControlExists()
@@ -228,6 +230,30 @@ void MainFormTest::messageBoxesShowEachBreakOnce()
     ShowMessageDialog(nullptr, MessageKind::Information,
                       QStringLiteral("Search finished.\n\r\n\rTotal pictures scanned: 1 / 1\n\r"));
     QCOMPARE(shown, QStringLiteral("Search finished.\n\nTotal pictures scanned: 1 / 1\n"));
+}
+
+void MainFormTest::questionBoxAnswersYesOrNo_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Return takes Yes") << int(Qt::Key_Return) << true;
+    QTest::newRow("Escape takes No") << int(Qt::Key_Escape) << false;
+}
+
+void MainFormTest::questionBoxAnswersYesOrNo()
+{
+    QFETCH(int, key);
+    QFETCH(bool, yes);
+    QString shown;
+    QTimer::singleShot(0, [&shown, key] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        shown = box->text();
+        QCOMPARE(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+        QTest::keyClick(box, Qt::Key(key));
+    });
+    QCOMPARE(AskQuestionDialog(nullptr, QStringLiteral("Do you really want to delete\n\ra.jpg")), yes);
+    QCOMPARE(shown, QStringLiteral("Do you really want to delete\na.jpg"));
 }
 
 QTEST_MAIN(MainFormTest)

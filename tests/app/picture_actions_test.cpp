@@ -1,0 +1,284 @@
+// Moving and deleting from the window, after a real search: the questions and
+// messages, the files on disk, the rows that leave the list, the row selected
+// afterwards and the pair the preview then shows.
+
+#include "WindowTestSupport.h"
+
+#include "ResultListView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace orvanel;
+using namespace orvanel::test;
+
+namespace {
+
+// a2.jpg stands in two pairs, on the right of one and on the left of the
+// other. Rows after the search: a1-a2, a2-a3, b1-b2, c1-c2.
+const std::vector<PictureFile> FourPairs = {
+    {"a1.jpg", 1, {640, 480}}, {"a2.jpg", 1, {320, 240}}, {"a3.jpg", 1, {480, 360}},
+    {"b1.jpg", 2, {600, 450}}, {"b2.jpg", 2, {400, 300}}, {"c1.jpg", 3, {560, 420}},
+    {"c2.jpg", 3, {240, 180}}};
+
+ResultListView* List(TMainForm& form)
+{
+    return Child<ResultListView>(form, "ListView1");
+}
+
+// The rows as "left right" file names.
+QStringList Rows(TMainForm& form)
+{
+    QStringList rows;
+    QAbstractItemModel* model = List(form)->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        rows << QFileInfo(model->index(row, 0).data().toString()).fileName() + " " +
+                    QFileInfo(model->index(row, 1).data().toString()).fileName();
+    return rows;
+}
+
+// Answers the next folder chooser with `folder`, or cancels it when empty.
+void AnswerChooser(const QString& folder, QString& title)
+{
+    QTimer::singleShot(0, [folder, &title] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(chooser);
+        title = chooser->windowTitle();
+        if (folder.isEmpty()) {
+            chooser->reject();
+            return;
+        }
+        chooser->setDirectory(folder);
+        static_cast<QDialog*>(chooser)->accept();
+    });
+}
+
+}  // namespace
+
+class PictureActionsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void deleteFromTheWindow_data();
+    void deleteFromTheWindow();
+    void moveFromTheWindow_data();
+    void moveFromTheWindow();
+    void removingTheLastPairEmptiesTheList();
+    void captionsLightUpWhileHovered();
+
+private:
+    // Writes `files`, searches them and selects `row` in the preview.
+    void SearchAndSelect(TMainForm& form, const std::vector<PictureFile>& files, int row);
+    QString PathOf(const QString& name) const { return folder_->path() + "/" + name; }
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::vector<RecordedMessage> messages_;
+    QStringList questions_;
+    bool answer_ = true;
+};
+
+void PictureActionsTest::init()
+{
+    folder_ = std::make_unique<QTemporaryDir>();
+    messages_.clear();
+    questions_.clear();
+}
+
+void PictureActionsTest::SearchAndSelect(TMainForm& form, const std::vector<PictureFile>& files, int row)
+{
+    QDir().mkpath(folder_->path() + "/pictures");
+    WritePictureFiles(folder_->path() + "/pictures", files);
+    RecordMessages(form, messages_);
+    form.SetQuestionSink([this](const QString& question) {
+        questions_ << question;
+        return answer_;
+    });
+    form.show();
+    QVERIFY(SearchFolder(form, folder_->path() + "/pictures"));
+    messages_.clear();
+    List(form)->selectPairRow(row);
+    form.ListView1Click();
+}
+
+void PictureActionsTest::deleteFromTheWindow_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("removedBehindOurBack");
+    QTest::addColumn<QString>("file");  // the file the button acts on
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QStringList>("rowsAfter");
+    QTest::addColumn<int>("selectedAfter");
+    QTest::addColumn<QString>("leftCaption");  // how the preview's left caption starts afterwards
+
+    const QStringList all = {"a1.jpg a2.jpg", "a2.jpg a3.jpg", "b1.jpg b2.jpg", "c1.jpg c2.jpg"};
+    QTest::newRow("a picture of two pairs goes with both")
+        << 0 << "DeleteImageButton2" << true << false << "a2.jpg" << QString() << QStringList{all[2], all[3]} << 0
+        << "JPG  600 x 450";
+    QTest::newRow("last row: the new last row is selected")
+        << 3 << "DeleteImageButton1" << true << false << "c1.jpg" << QString() << all.mid(0, 3) << 2
+        << "JPG  600 x 450";
+    QTest::newRow("answered No") << 1 << "DeleteImageButton1" << false << false << "a2.jpg" << QString() << all << 1
+                                 << "JPG  320 x 240";
+    QTest::newRow("file removed behind the program's back")
+        << 2 << "DeleteImageButton2" << true << true << "b2.jpg" << "Cannot find this file:\n\rb2.jpg" << all << 2
+        << "JPG  600 x 450";
+}
+
+void PictureActionsTest::deleteFromTheWindow()
+{
+    QFETCH(int, row);
+    QFETCH(QString, button);
+    QFETCH(bool, yes);
+    QFETCH(bool, removedBehindOurBack);
+    QFETCH(QString, file);
+    QFETCH(QString, error);
+    QFETCH(QStringList, rowsAfter);
+    QFETCH(int, selectedAfter);
+    QFETCH(QString, leftCaption);
+    TMainForm form;
+    SearchAndSelect(form, FourPairs, row);
+    QCOMPARE(Rows(form).size(), 4);
+    const QString path = PathOf("pictures/" + file);
+    if (removedBehindOurBack)
+        QVERIFY(QFile::remove(path));
+    answer_ = yes;
+
+    QTest::mouseClick(Child<QToolButton>(form, button.toLatin1().constData()), Qt::LeftButton);
+
+    if (removedBehindOurBack) {
+        QVERIFY(questions_.isEmpty());
+    } else {
+        QCOMPARE(questions_, QStringList{"Do you really want to delete\n\r" + file});
+        QCOMPARE(QFile::exists(path), !yes);
+    }
+    QCOMPARE(messages_.size(), std::size_t(error.isEmpty() ? 0 : 1));
+    if (!error.isEmpty())
+        QCOMPARE(messages_[0].text, error);
+    QCOMPARE(Rows(form), rowsAfter);
+    QCOMPARE(List(form)->selectedRow(), selectedAfter);
+    QVERIFY(Child<QLabel>(form, "ImageLabel1")->text().startsWith(leftCaption));
+    QVERIFY(List(form)->isEnabled());
+}
+
+void PictureActionsTest::moveFromTheWindow_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("prepare");  // "taken": the target holds that name; "gone": the file is removed
+    QTest::addColumn<bool>("choose");      // false: the chooser is cancelled
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<QStringList>("rowsAfter");
+    QTest::addColumn<int>("selectedAfter");
+
+    const QStringList all = {"a1.jpg a2.jpg", "a2.jpg a3.jpg", "b1.jpg b2.jpg", "c1.jpg c2.jpg"};
+    QTest::newRow("into another folder")
+        << 1 << "MoveImageButton1" << "a2.jpg" << "" << true << "a2.jpg moved successfully" << true
+        << QStringList{all[2], all[3]} << 1;
+    QTest::newRow("onto a name the folder holds")
+        << 2 << "MoveImageButton1" << "b1.jpg" << "taken" << true << "Cannot move file b1.jpg\n\rError code = 17"
+        << false << all << 2;
+    QTest::newRow("chooser cancelled") << 3 << "MoveImageButton2" << "c2.jpg" << "" << false << "" << false << all << 3;
+    QTest::newRow("file removed behind the program's back")
+        << 0 << "MoveImageButton1" << "a1.jpg" << "gone" << false << "Cannot find this file:\n\ra1.jpg" << false << all
+        << 0;
+}
+
+void PictureActionsTest::moveFromTheWindow()
+{
+    QFETCH(int, row);
+    QFETCH(QString, button);
+    QFETCH(QString, file);
+    QFETCH(QString, prepare);
+    QFETCH(bool, choose);
+    QFETCH(QString, message);
+    QFETCH(bool, moved);
+    QFETCH(QStringList, rowsAfter);
+    QFETCH(int, selectedAfter);
+    TMainForm form;
+    SearchAndSelect(form, FourPairs, row);
+    const QString target = folder_->path() + "/target";
+    QDir().mkpath(target);
+    if (prepare == "taken")
+        QVERIFY(QFile(target + "/" + file).open(QIODevice::WriteOnly));
+    if (prepare == "gone")
+        QVERIFY(QFile::remove(PathOf("pictures/" + file)));
+    const QString shownBefore = Child<QLabel>(form, "ImageLabel1")->text();
+    const qint64 pictureBefore = Child<PictureBox>(form, "LeftImage")->Picture().cacheKey();
+
+    QString chooserTitle;
+    if (prepare != "gone")
+        AnswerChooser(choose ? target : QString(), chooserTitle);
+    QTest::mouseClick(Child<QToolButton>(form, button.toLatin1().constData()), Qt::LeftButton);
+
+    if (prepare != "gone")
+        QCOMPARE(chooserTitle, "Move " + file + " to selected folder");
+    QCOMPARE(messages_.size(), std::size_t(message.isEmpty() ? 0 : 1));
+    if (!message.isEmpty()) {
+        QCOMPARE(messages_[0].kind, moved ? MessageKind::Information : MessageKind::Error);
+        QCOMPARE(messages_[0].text, message);
+    }
+    QCOMPARE(QFile::exists(PathOf("pictures/" + file)), !moved && prepare != "gone");
+    QCOMPARE(QFileInfo(target + "/" + file).size() > 0, moved);
+    QCOMPARE(Rows(form), rowsAfter);
+    QCOMPARE(List(form)->selectedRow(), selectedAfter);
+    // The closing refresh loads the selected pair again, also after a failed
+    // move; without a file operation nothing is reloaded.
+    const bool refreshed = choose && prepare != "gone";
+    QCOMPARE(Child<PictureBox>(form, "LeftImage")->Picture().cacheKey() != pictureBefore, refreshed);
+    if (!moved)
+        QCOMPARE(Child<QLabel>(form, "ImageLabel1")->text(), shownBefore);
+}
+
+void PictureActionsTest::removingTheLastPairEmptiesTheList()
+{
+    TMainForm form;
+    SearchAndSelect(form, {{"x1.jpg", 5, {400, 300}}, {"x2.jpg", 5, {200, 150}}}, 0);
+    const QImage left = Child<PictureBox>(form, "LeftImage")->Picture();
+    const QString caption = Child<QLabel>(form, "ImageLabel1")->text();
+
+    QTest::mouseClick(Child<QToolButton>(form, "DeleteImageButton2"), Qt::LeftButton);
+    QVERIFY(!QFile::exists(PathOf("pictures/x2.jpg")));
+    QVERIFY(Rows(form).isEmpty());
+    QCOMPARE(List(form)->selectedRow(), -1);
+    // The preview keeps the pair it showed; the buttons now do nothing.
+    QCOMPARE(Child<PictureBox>(form, "LeftImage")->Picture(), left);
+    QCOMPARE(Child<QLabel>(form, "ImageLabel1")->text(), caption);
+    QTest::mouseClick(Child<QToolButton>(form, "DeleteImageButton1"), Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(form, "MoveImageButton1"), Qt::LeftButton);
+    QCOMPARE(questions_.size(), 1);
+    QVERIFY(messages_.empty());
+    QVERIFY(QFile::exists(PathOf("pictures/x1.jpg")));
+}
+
+void PictureActionsTest::captionsLightUpWhileHovered()
+{
+    TMainForm form;
+    const auto colour = [&form](const char* label) {
+        return Child<QLabel>(form, label)->palette().color(QPalette::WindowText);
+    };
+    const QColor grey(128, 128, 128);
+    for (const char* label : {"MoveImageLabel1", "BrowseImageLabel1", "DeleteImageLabel1", "MoveImageLabel2",
+                              "BrowseImageLabel2", "DeleteImageLabel2"})
+        QCOMPARE(colour(label), grey);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(Child<QToolButton>(form, "BrowseImageButton2"), &enter);
+    QCOMPARE(colour("BrowseImageLabel2"), QColor(Qt::white));
+    QCOMPARE(colour("BrowseImageLabel1"), grey);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(Child<QToolButton>(form, "BrowseImageButton2"), &leave);
+    QCOMPARE(colour("BrowseImageLabel2"), grey);
+}
+
+QTEST_MAIN(PictureActionsTest)
+#include "picture_actions_test.moc"
