@@ -11,6 +11,7 @@ namespace orvanel {
 void AnalysePictures(Catalogue& catalogue, SearchObserver& observer)
 {
     SimilarityMatcher matcher;
+    matcher.Reserve(catalogue.PicCapacity);
     // The pictures are analysed ahead on every processor; everything the pass
     // shows or records still happens here, in catalogue order.
     AnalysisWorkers workers(catalogue, UsableProcessorCount());

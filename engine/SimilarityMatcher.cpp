@@ -100,6 +100,17 @@ void SimilarityMatcher::Add(int catalogueIndex, const TSignature& signature, int
     }
 }
 
+void SimilarityMatcher::Reserve(int pictureCount)
+{
+    const auto count = static_cast<std::size_t>(pictureCount);
+    catalogueIndices_.reserve(count);
+    heights_.reserve(count);
+    widths_.reserve(count);
+    entries_.reserve(count * SignatureLength);
+    entriesStart_.reserve(count + 1);
+    records_.reserve(count);
+}
+
 void SimilarityMatcher::ChangeLayout()
 {
     layout_ = EntryLayout(entryFrequencies_);

@@ -44,6 +44,9 @@ public:
     // The same search among the first `count` pictures added only.
     std::optional<Match> FindNearestAmongFirst(int count, const TSignature& signature, int height, int width) const;
     void Add(int catalogueIndex, const TSignature& signature, int height, int width);
+    // Room for this many pictures in one allocation, so that the lists do not
+    // grow by doubling (which would briefly hold them twice over).
+    void Reserve(int pictureCount);
     int Size() const { return static_cast<int>(catalogueIndices_.size()); }
 
 private:
