@@ -62,13 +62,13 @@ std::optional<Match> SimilarityMatcher::FindNearestAmongFirst(int count, const T
                                                               int width) const
 {
     EntrySet current;
-    std::vector<std::uint16_t> entries;
-    entries.reserve(SignatureLength);
+    std::array<std::uint16_t, SignatureLength> entries;
+    std::size_t entryCount = 0;
     ForEachEntry(signature, [&](std::uint16_t entry) {
         current.Insert(entry);
-        entries.push_back(entry);
+        entries[entryCount++] = entry;
     });
-    const BoundRecord query = MakeBoundRecord(entries, layout_);
+    const BoundRecord query = MakeBoundRecord(std::span(entries).first(entryCount), layout_);
 
     for (int j = count - 1; (j = FindCandidateDownFrom(records_.data(), j, query, MinimumSharedEntries)) >= 0; --j) {
         if (!PassesAspectGate(heights_[j], widths_[j], height, width))
