@@ -5,6 +5,7 @@
 #include "AboutUnit.h"
 #include "FolderDialog.h"
 #include "FormFonts.h"
+#include "PairListModel.h"
 #include "PanelWidgets.h"
 #include "ResultListView.h"
 #include "SearchWorker.h"
@@ -172,6 +173,7 @@ void TMainForm::FormCreate()
     ChooseTrashFolders(catalogue_);
     setAcceptDrops(true);
     LocaleFormat = QLocale::system();
+    PairModel->setLocale(LocaleFormat);
     catalogue_.SearchStopped = true;
     catalogue_.SortColumn = 0;
     catalogue_.SortDescending = false;
