@@ -11,7 +11,6 @@
 #include "ResultListView.h"
 #include "SortProcedures.h"
 
-#include <QHeaderView>
 #include <QLabel>
 
 #include <utility>
