@@ -38,11 +38,19 @@ std::string CurrentFolder()
 }
 
 // The summary message with plain line breaks.
-std::string PlainLines(std::string message)
+std::string PlainLines(const std::string& message)
 {
-    for (std::size_t at; (at = message.find(orvanel::MessageLineBreak)) != std::string::npos;)
-        message.replace(at, 2, "\n");
-    return message;
+    const std::string lineBreak = orvanel::MessageLineBreak;
+    std::string plain;
+    for (std::size_t at = 0; at < message.size();) {
+        if (message.compare(at, lineBreak.size(), lineBreak) == 0) {
+            plain += '\n';
+            at += lineBreak.size();
+        } else {
+            plain += message[at++];
+        }
+    }
+    return plain;
 }
 
 int Run(const orvanel::ScanOptions& options)
