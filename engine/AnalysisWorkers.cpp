@@ -50,7 +50,9 @@ void AnalysisWorkers::Work(std::stop_token stop)
             const auto claimable = [this, total, windowSize] {
                 return nextToClaim_ >= total || nextToClaim_ < taken_ + windowSize;
             };
-            if (!roomFree_.wait(lock, stop, claimable) || nextToClaim_ >= total)
+            // The wait also ends on a stop request, and then reports whether
+            // there is room: that must not send the worker on.
+            if (!roomFree_.wait(lock, stop, claimable) || stop.stop_requested() || nextToClaim_ >= total)
                 return;
             index = nextToClaim_++;
         }
