@@ -1,8 +1,9 @@
 // Window responsiveness while a search keeps every processor busy: the main
 // window searches the given folder, and on the window's own thread this
-// program records how late a 10 ms timer fires (the longest time the window
-// could not paint or answer), when the elapsed-time label changes, and how
-// long the window takes, after Stop is clicked, to be back in idle mode.
+// program records how late a 10 ms timer fires while the search runs (the
+// longest time the window could not paint or answer), when the elapsed-time
+// label changes, and how long after the Stop click the search has ended (the
+// worker's Finished signal) and the window is back in idle mode.
 //
 //   window_responsiveness FOLDER [SECONDS_BEFORE_STOP]   (under xvfb-run)
 
@@ -43,13 +44,15 @@ int main(int argc, char** argv)
 
     QElapsedTimer clock;
     std::vector<qint64> labelChanges;  // ms since the start click
-    qint64 lastTick = 0, longestGap = 0;
+    qint64 lastTick = 0, longestGap = 0, finished = -1;
+    bool searching = false;  // from the start click until the stop click
     QString lastLabel = timeLabel->text();
     QTimer probe;
     probe.setInterval(10);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const qint64 now = clock.elapsed();
-        longestGap = std::max(longestGap, now - lastTick);
+        if (searching)
+            longestGap = std::max(longestGap, now - lastTick);
         lastTick = now;
         if (timeLabel->text() != lastLabel) {
             lastLabel = timeLabel->text();
@@ -57,14 +60,20 @@ int main(int argc, char** argv)
         }
     });
 
+    QObject::connect(&form.Searcher(), &orvanel::SearchWorker::Finished,
+                     [&](const orvanel::SearchResult&) { finished = clock.elapsed(); });
+
     clock.start();
     QTest::mouseClick(start, Qt::LeftButton);
+    lastTick = clock.elapsed();
+    searching = true;
     probe.start();
     QTest::qWait(secondsBeforeStop * 1000);
     const bool stillRunning = form.Searcher().IsRunning();
+    searching = false;
     const qint64 stopClicked = clock.elapsed();
     QTest::mouseClick(start, Qt::LeftButton);
-    const bool idle = QTest::qWaitFor([&] { return !form.Searcher().IsRunning(); }, 10000);
+    const bool idle = QTest::qWaitFor([&] { return start->text() == QStringLiteral("Start Search"); }, 10000);
     const qint64 stopped = clock.elapsed();
     probe.stop();
 
@@ -74,8 +83,10 @@ int main(int argc, char** argv)
         std::printf(" %lld", static_cast<long long>(t));
     std::printf("\nlongest gap between 10 ms ticks of the window's thread: %lld ms\n",
                 static_cast<long long>(longestGap));
-    std::printf("Stop click to idle window: %lld ms%s\n", static_cast<long long>(stopped - stopClicked),
-                idle ? "" : " (not idle after 10 s)");
+    std::printf("Stop click to the end of the search (Finished): %lld ms\n",
+                static_cast<long long>(finished - stopClicked));
+    std::printf("Stop click to idle window (Start button back): %lld ms%s\n",
+                static_cast<long long>(stopped - stopClicked), idle ? "" : " (not idle after 10 s)");
     std::printf("pictures reached: %d\n", form.SearchCatalogue().LastPicIndex + 1);
     return idle ? 0 : 1;
 }
