@@ -17,6 +17,18 @@ int SelectedPicture(const Catalogue& catalogue, int selectedRow, PairSide side)
     return PictureOnSide(catalogue.PairList[selectedRow], side);
 }
 
+// The selected picture of `side` when its file is still in place; a file that
+// has gone is reported and gives -1.
+int PictureToActOn(const Catalogue& catalogue, int selectedRow, PairSide side, const FileActionPrompts& prompts)
+{
+    const int picture = SelectedPicture(catalogue, selectedRow, side);
+    if (picture >= 0 && !FileExistsAt(catalogue.FullPath(picture))) {
+        prompts.showError(CannotFindFileMessage(catalogue.PicList[picture].FileName));
+        return -1;
+    }
+    return picture;
+}
+
 FileActionOutcome Refreshed(const Catalogue& catalogue, int selectedRow)
 {
     return {true, SelectionAfterRemoval(selectedRow, catalogue.PairCount())};
@@ -40,14 +52,10 @@ std::optional<std::string> SelectedPicturePath(const Catalogue& catalogue, int s
 FileActionOutcome DeleteSelectedPicture(Catalogue& catalogue, int selectedRow, PairSide side,
                                         const FileActionPrompts& prompts)
 {
-    const int picture = SelectedPicture(catalogue, selectedRow, side);
+    const int picture = PictureToActOn(catalogue, selectedRow, side, prompts);
     if (picture < 0)
         return {};
     const std::string fileName = catalogue.PicList[picture].FileName;
-    if (!FileExistsAt(catalogue.FullPath(picture))) {
-        prompts.showError(CannotFindFileMessage(fileName));
-        return {};
-    }
     if (!prompts.confirm(DeleteConfirmationMessage(fileName)))
         return {};
     if (const int error = DeletePicture(catalogue, picture))
@@ -58,14 +66,10 @@ FileActionOutcome DeleteSelectedPicture(Catalogue& catalogue, int selectedRow, P
 FileActionOutcome MoveSelectedPicture(Catalogue& catalogue, int selectedRow, PairSide side,
                                       const FileActionPrompts& prompts)
 {
-    const int picture = SelectedPicture(catalogue, selectedRow, side);
+    const int picture = PictureToActOn(catalogue, selectedRow, side, prompts);
     if (picture < 0)
         return {};
     const std::string fileName = catalogue.PicList[picture].FileName;
-    if (!FileExistsAt(catalogue.FullPath(picture))) {
-        prompts.showError(CannotFindFileMessage(fileName));
-        return {};
-    }
     const std::optional<std::string> folder = prompts.pickFolder(MoveFolderDialogCaption(fileName));
     if (!folder)
         return {};
