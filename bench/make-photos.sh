@@ -4,6 +4,7 @@
 #   photos/   5,000 JPEG photos of 2 to 12 megapixels cut from them
 #   crops/    100,000 small JPEG crops for the matching and memory benchmarks
 # Usage: bench/make-photos.sh [BUILD_DIR]   (default: build)
+# Takes about half an hour on 2 cores and 8.5 GB of disk.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -31,7 +32,7 @@ done | while read -r f; do
 done
 echo "$(ls "$data/sources" | wc -l) source photos"
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target make_bench_photos -j"$(nproc)"
 [ -d "$data/photos" ] || "$build/bench/make_bench_photos" photos "$data/sources" "$data/photos" 5000
 [ -d "$data/crops" ] || "$build/bench/make_bench_photos" crops "$data/sources" "$data/crops" 100000

@@ -9,7 +9,8 @@ data=bench/data
 out=bench/results
 mkdir -p "$out"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target orvanel-scan decode_bound matcher_benchmark make_signature_set
+cmake --build "$build" -j"$(nproc)" --target orvanel-scan decode_bound matcher_benchmark make_signature_set stop_latency
+cmake --build "$build" -j"$(nproc)" --target window_responsiveness || echo "no window to measure"
 scan="$build/cli/orvanel-scan"
 cores=$(nproc)
 
@@ -36,3 +37,10 @@ hyperfine --runs 2 --export-json "$out/photos.json" \
 # search of the 100,000 crops, with its peak memory.
 /usr/bin/time -v "$scan" "$data/crops" >"$out/crops-pairs.txt" 2>"$out/crops-time.txt"
 grep -E "Elapsed|Maximum resident" "$out/crops-time.txt"
+
+# Target 5: the window while all cores work (under Xvfb), and the engine's own
+# time from a stop request to the end of the search.
+"$build/bench/stop_latency" "$data/photos" 5000 5 | tee "$out/stop-latency.txt"
+if [ -x "$build/bench/window_responsiveness" ]; then
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/window_responsiveness" "$data/photos" 8 | tee "$out/window.txt"
+fi
