@@ -19,10 +19,11 @@ PY
 gnuplot <<GP
 set terminal pngcairo size 800,520 font ",11"
 set output "docs/performance-matching.png"
-set title "Matching every picture against all earlier ones (real photo crops, few pairs)"
+set title "Matching each picture against all earlier ones (crops of real photos)"
 set xlabel "pictures"
 set ylabel "seconds"
 set logscale xy
+set xrange [700:140000]
 set format x "%.0s%c"
 set key top left
 set grid
