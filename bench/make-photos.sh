@@ -4,7 +4,7 @@
 #   photos/   5,000 JPEG photos of 2 to 12 megapixels cut from them
 #   crops/    100,000 small JPEG crops for the matching and memory benchmarks
 # Usage: bench/make-photos.sh [BUILD_DIR]   (default: build)
-# Takes about half an hour on 2 cores and 8.5 GB of disk.
+# Takes about an hour on 2 cores and 8.6 GB of disk.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
