@@ -1,4 +1,5 @@
 #include "BenchPictures.h"
+#include "JpegErrors.h"
 
 #include <jpeglib.h>
 
@@ -14,16 +15,6 @@
 namespace bench {
 
 namespace {
-
-struct ErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-};
-
-void OnJpegError(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
-}
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -73,9 +64,9 @@ RgbPicture DecodeJpegFile(const std::string& path)
 {
     File file = OpenFile(path, "rb");
     jpeg_decompress_struct info{};
-    ErrorManager errors{};
+    bench::JpegErrorManager errors{};
     info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = OnJpegError;
+    errors.base.error_exit = bench::JumpOnJpegError;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
         throw std::runtime_error("cannot decode " + path);
@@ -170,9 +161,9 @@ void WriteJpegFile(const RgbPicture& picture, const std::string& path, int quali
 {
     File file = OpenFile(path, "wb");
     jpeg_compress_struct info{};
-    ErrorManager errors{};
+    bench::JpegErrorManager errors{};
     info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = OnJpegError;
+    errors.base.error_exit = bench::JumpOnJpegError;
     if (setjmp(errors.jump)) {
         jpeg_destroy_compress(&info);
         throw std::runtime_error("cannot encode " + path);

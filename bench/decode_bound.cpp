@@ -6,6 +6,7 @@
 //   decode_bound FOLDER...
 
 #include "BenchPictures.h"
+#include "JpegErrors.h"
 #include "ProcessorCount.h"
 
 #include <fcntl.h>
@@ -23,16 +24,6 @@
 #include <vector>
 
 namespace {
-
-struct ErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-};
-
-void OnJpegError(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
-}
 
 void IgnoreMessage(j_common_ptr, int) {}
 
@@ -61,9 +52,9 @@ void ReadFile(const std::string& path, std::vector<unsigned char>& data)
 bool DecodeEighth(const std::vector<unsigned char>& data, std::vector<unsigned char>& rows, long long& pixels)
 {
     jpeg_decompress_struct info{};
-    ErrorManager errors{};
+    bench::JpegErrorManager errors{};
     info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = OnJpegError;
+    errors.base.error_exit = bench::JumpOnJpegError;
     errors.base.emit_message = IgnoreMessage;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
