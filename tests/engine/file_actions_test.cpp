@@ -3,6 +3,7 @@
 
 #include "FileActions.h"
 #include "PictureFileActions.h"
+#include "FivePairCatalogue.h"
 #include "TemporaryFiles.h"
 
 #include <gtest/gtest.h>
@@ -181,36 +182,15 @@ TEST(FileActions, FoldersAreNotFiles)
     EXPECT_EQ(MoveTargetPath("/", "b.jpg"), "/b.jpg");
 }
 
-// Pictures 0..4 in one folder; pairs (first, second) in this order:
-// (0,1) (2,0) (1,2) (3,0) (3,4).
+// The five-pair catalogue of FivePairCatalogue.h.
 class PictureActions : public testing::Test {
 protected:
     void SetUp() override
     {
-        catalogue_.Reset();
-        catalogue_.PathList = {folder_.Folder()};
-        for (int i = 0; i < 5; ++i) {
-            TPicInfo picture;
-            picture.FileName = "p" + std::to_string(i) + ".jpg";
-            WriteFile(folder_.Path() / picture.FileName, "picture " + std::to_string(i));
-            catalogue_.PicList.push_back(picture);
-        }
-        catalogue_.PairList = {{0, 1, 90}, {2, 0, 80}, {1, 2, 70}, {3, 0, 60}, {3, 4, 50}};
-        catalogue_.LastPicIndex = 4;
-        catalogue_.LastPathIndex = 0;
-        catalogue_.PicCapacity = 5;
-        catalogue_.PathCapacity = 1;
-        catalogue_.LastPairIndex = 4;
-        catalogue_.PairCapacity = 5;
+        FillFivePairCatalogue(catalogue_, folder_);
     }
 
-    std::vector<double> Similarities() const
-    {
-        std::vector<double> values;
-        for (const TPicturePair& pair : catalogue_.PairList)
-            values.push_back(pair.Similarity);
-        return values;
-    }
+    std::vector<double> Similarities() const { return testing_support::Similarities(catalogue_); }
 
     void ExpectUnchanged() const
     {

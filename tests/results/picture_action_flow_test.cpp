@@ -2,6 +2,7 @@
 // dialogs answered by the test.
 
 #include "PictureActionFlow.h"
+#include "FivePairCatalogue.h"
 #include "TemporaryFiles.h"
 
 #include <gtest/gtest.h>
@@ -16,25 +17,12 @@ namespace {
 
 using namespace testing_support;
 
-// Pictures p0..p4 in one folder; pairs (first, second):
-// row 0 (0,1)  row 1 (2,0)  row 2 (1,2)  row 3 (3,0)  row 4 (3,4).
+// The five-pair catalogue of FivePairCatalogue.h.
 class PictureActionFlow : public testing::Test {
 protected:
     void SetUp() override
     {
-        catalogue_.Reset();
-        catalogue_.PathList = {folder_.Folder()};
-        for (int i = 0; i < 5; ++i) {
-            TPicInfo picture;
-            picture.FileName = "p" + std::to_string(i) + ".jpg";
-            WriteFile(folder_.Path() / picture.FileName, "picture");
-            catalogue_.PicList.push_back(picture);
-        }
-        catalogue_.PairList = {{0, 1, 90}, {2, 0, 80}, {1, 2, 70}, {3, 0, 60}, {3, 4, 50}};
-        catalogue_.LastPicIndex = 4;
-        catalogue_.LastPathIndex = 0;
-        catalogue_.LastPairIndex = 4;
-        catalogue_.PairCapacity = 5;
+        FillFivePairCatalogue(catalogue_, folder_);
 
         prompts_.showError = [this](const std::string& text) { shown_.push_back("error: " + text); };
         prompts_.showInformation = [this](const std::string& text) { shown_.push_back("information: " + text); };
@@ -48,13 +36,7 @@ protected:
         };
     }
 
-    std::vector<double> Similarities() const
-    {
-        std::vector<double> values;
-        for (const TPicturePair& pair : catalogue_.PairList)
-            values.push_back(pair.Similarity);
-        return values;
-    }
+    std::vector<double> Similarities() const { return testing_support::Similarities(catalogue_); }
 
     void ExpectUnchanged() const
     {
@@ -201,7 +183,7 @@ TEST_F(PictureActionFlow, MoveOntoATakenNameFailsAndKeepsEverything)
     EXPECT_EQ(shown_.back(), "error: Cannot move file p0.jpg\n\rError code = 17");
     EXPECT_TRUE(outcome.refresh);
     EXPECT_EQ(outcome.selectRow, 3);
-    EXPECT_EQ(ReadFile(folder_.Path() / "p0.jpg"), "picture");
+    EXPECT_EQ(ReadFile(folder_.Path() / "p0.jpg"), "picture 0");
     EXPECT_EQ(ReadFile(target.Path() / "p0.jpg"), "another picture");
     ExpectUnchanged();
 }
@@ -215,7 +197,7 @@ TEST_F(PictureActionFlow, MoveAcrossFileSystems)
     chosenFolder_ = target.Folder();
     EXPECT_TRUE(MoveSelectedPicture(catalogue_, 0, PairSide::Left, prompts_).refresh);
     EXPECT_EQ(shown_.back(), "information: p0.jpg moved successfully");
-    EXPECT_EQ(ReadFile(target.Path() / "p0.jpg"), "picture");
+    EXPECT_EQ(ReadFile(target.Path() / "p0.jpg"), "picture 0");
     EXPECT_FALSE(fs::exists(folder_.Path() / "p0.jpg"));
     EXPECT_EQ(Similarities(), (std::vector<double>{70, 50}));
 }

@@ -1,0 +1,42 @@
+#pragma once
+// The catalogue the file-action tests share: pictures p0..p4, holding
+// "picture 0" .. "picture 4", written to one
+// folder, and the pairs (first, second) with their similarities
+//   row 0 (0,1) 90   row 1 (2,0) 80   row 2 (1,2) 70   row 3 (3,0) 60   row 4 (3,4) 50.
+
+#include "Catalogue.h"
+#include "TemporaryFiles.h"
+
+#include <string>
+#include <vector>
+
+namespace orvanel::testing_support {
+
+inline void FillFivePairCatalogue(Catalogue& catalogue, const TemporaryFolder& folder)
+{
+    catalogue.Reset();
+    catalogue.PathList = {folder.Folder()};
+    for (int i = 0; i < 5; ++i) {
+        TPicInfo picture;
+        picture.FileName = "p" + std::to_string(i) + ".jpg";
+        WriteFile(folder.Path() / picture.FileName, "picture " + std::to_string(i));
+        catalogue.PicList.push_back(picture);
+    }
+    catalogue.PairList = {{0, 1, 90}, {2, 0, 80}, {1, 2, 70}, {3, 0, 60}, {3, 4, 50}};
+    catalogue.LastPicIndex = 4;
+    catalogue.LastPathIndex = 0;
+    catalogue.PicCapacity = 5;
+    catalogue.PathCapacity = 1;
+    catalogue.LastPairIndex = 4;
+    catalogue.PairCapacity = 5;
+}
+
+inline std::vector<double> Similarities(const Catalogue& catalogue)
+{
+    std::vector<double> values;
+    for (const TPicturePair& pair : catalogue.PairList)
+        values.push_back(pair.Similarity);
+    return values;
+}
+
+}  // namespace orvanel::testing_support
