@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what Orvanel needs to build, run and test on Debian 12. Safe to run again.
+# Installs what Orvanel needs to build, run and test on Debian 12, and any further
+# Debian packages named as arguments. Safe to run again.
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config
@@ -7,6 +8,7 @@ packages=(
   libjpeg62-turbo-dev libpng-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick fonts-wine
+  "$@"
 )
 missing=()
 for p in "${packages[@]}"; do
