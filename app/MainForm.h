@@ -131,8 +131,7 @@ private:
 
     FileActionPrompts FileActionDialogs();
     // Runs a move or delete and then refreshes the list and the preview.
-    void RunFileAction(FileActionOutcome (*action)(Catalogue&, int, PairSide, const FileActionPrompts&),
-                       PairSide side);
+    void RunFileAction(FileActionOutcome (*action)(Catalogue&, int, PairSide, const FileActionPrompts&), PairSide side);
 
     // Declared first: the worker, destroyed before it, may still use it.
     Catalogue catalogue_;

@@ -17,7 +17,9 @@ namespace orvanel {
 FileActionPrompts TMainForm::FileActionDialogs()
 {
     FileActionPrompts prompts;
-    prompts.showError = [this](const std::string& text) { ShowMessage(MessageKind::Error, QString::fromStdString(text)); };
+    prompts.showError = [this](const std::string& text) {
+        ShowMessage(MessageKind::Error, QString::fromStdString(text));
+    };
     prompts.showInformation = [this](const std::string& text) {
         ShowMessage(MessageKind::Information, QString::fromStdString(text));
     };

@@ -47,8 +47,8 @@ public:
     }
 };
 
-QToolButton* MakeSpeedButton(QWidget* parent, const QString& name, const QString& hint, const char* glyph,
-                             int left, int top)
+QToolButton* MakeSpeedButton(QWidget* parent, const QString& name, const QString& hint, const char* glyph, int left,
+                             int top)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
@@ -116,8 +116,7 @@ private:
 
 }  // namespace
 
-TMainForm::TMainForm(QWidget* parent)
-    : QMainWindow(parent), searchWorker_(std::make_unique<SearchWorker>(catalogue_))
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), searchWorker_(std::make_unique<SearchWorker>(catalogue_))
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Orvanel"));
@@ -153,8 +152,7 @@ TMainForm::TMainForm(QWidget* parent)
     AddFolderDialog->SetDialogY(0);
 
     connect(searchWorker_.get(), &SearchWorker::FilesCountChanged, FilesCountLabel, &QLabel::setText);
-    connect(searchWorker_.get(), &SearchWorker::DuplicatesFoundChanged, CurrentDuplicatesFoundLabel,
-            &QLabel::setText);
+    connect(searchWorker_.get(), &SearchWorker::DuplicatesFoundChanged, CurrentDuplicatesFoundLabel, &QLabel::setText);
     connect(searchWorker_.get(), &SearchWorker::Finished, this, &TMainForm::SearchFinished);
 
     resize(784, 522 + menuBar()->sizeHint().height());
@@ -227,10 +225,12 @@ void TMainForm::CreateTopPanel(QWidget* parent)
     FoldersCaptionLabel->adjustSize();
     FoldersCaptionLabel->move(15, (48 - FoldersCaptionLabel->height()) / 2);
 
-    AddFolderButton = MakeSpeedButton(Panel2, QStringLiteral("AddFolderButton"), tr("Add Folder"), "add-folder", 109, 6);
+    AddFolderButton =
+        MakeSpeedButton(Panel2, QStringLiteral("AddFolderButton"), tr("Add Folder"), "add-folder", 109, 6);
     RemoveFolderButton = MakeSpeedButton(Panel2, QStringLiteral("RemoveFolderButton"), tr("Remove Selected Folder"),
                                          "remove-folder", 151, 6);
-    MoveFolderUpButton = MakeSpeedButton(Panel2, QStringLiteral("MoveFolderUpButton"), tr("Move Up"), "move-up", 193, 6);
+    MoveFolderUpButton =
+        MakeSpeedButton(Panel2, QStringLiteral("MoveFolderUpButton"), tr("Move Up"), "move-up", 193, 6);
     MoveFolderDownButton =
         MakeSpeedButton(Panel2, QStringLiteral("MoveFolderDownButton"), tr("Move Down"), "move-down", 235, 6);
     ClearDirectoriesButton =
@@ -279,8 +279,8 @@ void TMainForm::CreateCentralPanel(QWidget* parent)
 
     // Over the preview, which it covers while a search runs.
     SearchPanel = new Panel(CentralPanel, QStringLiteral("SearchPanel"), true);
-    FilesCountLabel = MakeProgressLabel(SearchPanel, QStringLiteral("FilesCountLabel"),
-                                        tr("Total pictures scanned: 0 / 0"), 22);
+    FilesCountLabel =
+        MakeProgressLabel(SearchPanel, QStringLiteral("FilesCountLabel"), tr("Total pictures scanned: 0 / 0"), 22);
     CurrentDuplicatesFoundLabel = MakeProgressLabel(SearchPanel, QStringLiteral("CurrentDuplicatesFoundLabel"),
                                                     tr("Similar pictures found: 0"), 54);
     TimeLabel = MakeProgressLabel(SearchPanel, QStringLiteral("TimeLabel"), tr("Elapsed time: 00:00:00"), 86);
@@ -366,8 +366,8 @@ void TMainForm::CreateBetweenImagesPanel()
     SimilarityLabel = MakeLabel(BetweenImagesPanel, QStringLiteral("SimilarityLabel"), tr("Similarity:"));
     PercentLabel = MakeLabel(BetweenImagesPanel, QStringLiteral("PercentLabel"), QStringLiteral("56%"));
     PercentLabel->setFont(TahomaFont(19));
-    SwapImagesButton =
-        MakeSpeedButton(BetweenImagesPanel, QStringLiteral("SwapImagesButton"), tr("Swap Images"), "swap-images", 12, 0);
+    SwapImagesButton = MakeSpeedButton(BetweenImagesPanel, QStringLiteral("SwapImagesButton"), tr("Swap Images"),
+                                       "swap-images", 12, 0);
     connect(SwapImagesButton, &QToolButton::clicked, this, &TMainForm::SwapImagesButtonClick);
 
     auto* layout = new QVBoxLayout(BetweenImagesPanel);

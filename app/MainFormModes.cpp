@@ -29,9 +29,9 @@ constexpr unsigned long ModeSwitchPauseMs = 100;
 
 std::vector<QWidget*> TMainForm::ControlsLockedDuringSearch() const
 {
-    return {DirectoriesListBox, AddFolderButton,   RemoveFolderButton, MoveFolderUpButton, MoveFolderDownButton,
-            ClearDirectoriesButton, SwapImagesButton, MoveImageButton1, BrowseImageButton1, DeleteImageButton1,
-            MoveImageButton2,   BrowseImageButton2, DeleteImageButton2, ListView1};
+    return {DirectoriesListBox,     AddFolderButton,    RemoveFolderButton, MoveFolderUpButton, MoveFolderDownButton,
+            ClearDirectoriesButton, SwapImagesButton,   MoveImageButton1,   BrowseImageButton1, DeleteImageButton1,
+            MoveImageButton2,       BrowseImageButton2, DeleteImageButton2, ListView1};
 }
 
 void TMainForm::EnterSearchMode()

@@ -15,8 +15,8 @@ void ShowMessageDialog(QWidget* parent, MessageKind kind, const QString& text)
 {
     const bool error = kind == MessageKind::Error;
     QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information,
-                    error ? QObject::tr("Error") : QObject::tr("Information"), MessageForDisplay(text),
-                    QMessageBox::Ok, parent);
+                    error ? QObject::tr("Error") : QObject::tr("Information"), MessageForDisplay(text), QMessageBox::Ok,
+                    parent);
     box.exec();
 }
 

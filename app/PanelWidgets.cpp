@@ -54,10 +54,10 @@ void PictureBox::paintEvent(QPaintEvent*)
         return;
     // Scaled once per size, not at every paint: photos are decoded at full size.
     if (shown_.size() != target.size())
-        shown_ = QPixmap::fromImage(target.size() == picture_.size()
-                                        ? picture_
-                                        : picture_.scaled(target.size(), Qt::IgnoreAspectRatio,
-                                                          Qt::SmoothTransformation));
+        shown_ =
+            QPixmap::fromImage(target.size() == picture_.size()
+                                   ? picture_
+                                   : picture_.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     QPainter(this).drawPixmap(target.topLeft(), shown_);
 }
 

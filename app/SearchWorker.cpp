@@ -59,7 +59,8 @@ void SearchWorker::Start(std::vector<std::string> rows)
             result.failure = "The search failed with an unknown error.";
         }
         // Queued behind every caption published above, so they arrive first.
-        QMetaObject::invokeMethod(this, [this, result] { Complete(result); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, result] { Complete(result); }, Qt::QueuedConnection);
     });
 }
 
@@ -70,7 +71,8 @@ void SearchWorker::Publish(std::optional<std::string>& slot, const std::string& 
         slot = caption;
     }
     if (!deliveryPending_.exchange(true))
-        QMetaObject::invokeMethod(this, [this] { DeliverCaptions(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { DeliverCaptions(); }, Qt::QueuedConnection);
 }
 
 void SearchWorker::DeliverCaptions()

@@ -142,8 +142,8 @@ RgbPicture Crop(const RgbPicture& source, const CropRequest& request)
         const Tap& tap = rows[y];
         for (std::size_t k = 0; k < tap.weights.size(); ++k) {
             const float w = tap.weights[k];
-            const float* in =
-                across.data() + static_cast<std::size_t>(clampRow(tap.first + static_cast<int>(k)) - firstRow) * outW * 3;
+            const float* in = across.data() +
+                static_cast<std::size_t>(clampRow(tap.first + static_cast<int>(k)) - firstRow) * outW * 3;
             for (std::size_t i = 0; i < sum.size(); ++i)
                 sum[i] += w * in[i];
         }

@@ -13,14 +13,12 @@ constexpr char Magic[8] = {'O', 'R', 'V', 'S', 'I', 'G', '1', '\n'};
 
 // Per picture: height, width (16 bits each), positive and negative count (8
 // bits each), then the positions as row and column bytes, positives first.
-template <typename T>
-void Put(std::ofstream& out, T value)
+template <typename T> void Put(std::ofstream& out, T value)
 {
     out.write(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-template <typename T>
-T Get(std::ifstream& in)
+template <typename T> T Get(std::ifstream& in)
 {
     T value{};
     in.read(reinterpret_cast<char*>(&value), sizeof value);

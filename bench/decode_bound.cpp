@@ -64,7 +64,8 @@ bool DecodeEighth(const std::vector<unsigned char>& data, std::vector<unsigned c
     jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&info, TRUE);
     const bool grey = info.num_components == 1;
-    if (!grey && (info.num_components != 3 || (info.jpeg_color_space != JCS_YCbCr && info.jpeg_color_space != JCS_RGB))) {
+    if (!grey &&
+        (info.num_components != 3 || (info.jpeg_color_space != JCS_YCbCr && info.jpeg_color_space != JCS_RGB))) {
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -130,7 +131,7 @@ int main(int argc, char** argv)
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cout << "decoded " << decoded << " of " << files.size() << " files (" << failed << " failed), "
-              << pixels << " one-eighth-scale pixels, " << threads << " threads, " << seconds << " s\n";
+    std::cout << "decoded " << decoded << " of " << files.size() << " files (" << failed << " failed), " << pixels
+              << " one-eighth-scale pixels, " << threads << " threads, " << seconds << " s\n";
     return 0;
 }

@@ -30,8 +30,8 @@ struct Plan {
 };
 
 struct Kind {
-    bool photos;            // large photos, else small crops
-    double copyShare;       // share of outputs that are resized copies
+    bool photos;       // large photos, else small crops
+    double copyShare;  // share of outputs that are resized copies
     int filesPerFolder;
 };
 
@@ -65,9 +65,9 @@ Plan PlanPicture(std::mt19937_64& random, const Kind& kind, int index)
     const double pixels = kind.photos ? 2e6 + unit(random) * 10e6 : 0.2e6 + unit(random) * 0.2e6;
     SizeFor(pixels, aspect, plan.crop.outputWidth, plan.crop.outputHeight);
     const double zoom = kind.photos ? 0.3 + 0.7 * unit(random) : 0.06 + 0.4 * unit(random);
-    plan.crop.regionWidth = zoom;   // fraction of the largest region
+    plan.crop.regionWidth = zoom;     // fraction of the largest region
     plan.crop.regionHeight = aspect;  // kept until resolved against the source
-    plan.crop.left = unit(random);  // fraction of the free room
+    plan.crop.left = unit(random);    // fraction of the free room
     plan.crop.top = unit(random);
     plan.crop.mirror = unit(random) < 0.3;
     plan.crop.gamma = 0.8 + 0.45 * unit(random);

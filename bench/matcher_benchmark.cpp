@@ -49,13 +49,12 @@ void Report(benchmark::State& state, const Tally& tally)
 {
     state.counters["pairs"] = static_cast<double>(tally.pairs);
     state.counters["compared"] = static_cast<double>(tally.compared);
-    state.counters["per_compared"] = benchmark::Counter(static_cast<double>(tally.compared),
-                                                        benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+    state.counters["per_compared"] =
+        benchmark::Counter(static_cast<double>(tally.compared),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-template <typename Matcher>
-void MatchInOrder(benchmark::State& state)
+template <typename Matcher> void MatchInOrder(benchmark::State& state)
 {
     const auto& pictures = Signatures();
     const int count = std::min(static_cast<int>(state.range(0)), static_cast<int>(pictures.size()));
@@ -108,15 +107,27 @@ void FastAllCores(benchmark::State& state)
 
 BENCHMARK(MatchInOrder<orvanel::SimilarityMatcher>)
     ->Name("Fast")
-    ->Arg(1000)->Arg(10000)->Arg(100000)
-    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK(FastAllCores)
     ->Name("FastAllCores")
-    ->Arg(1000)->Arg(10000)->Arg(100000)
-    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK(MatchInOrder<orvanel::LinearScanMatcher>)
     ->Name("LinearScan")
-    ->Arg(1000)->Arg(10000)->Arg(100000)
-    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -11,7 +11,11 @@ std::size_t Utf8SequenceLength(const std::string& text, std::size_t at)
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(at);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
+    std::size_t length = lead < 0x80 ? 1
+        : (lead >> 5) == 0x6         ? 2
+        : (lead >> 4) == 0xe         ? 3
+        : (lead >> 3) == 0x1e        ? 4
+                                     : 0;
     if (length == 0 || at + length > text.size())
         return 0;
     std::uint32_t code = length == 1 ? lead : lead & (0x7f >> length);
@@ -68,9 +72,10 @@ void WriteJsonReport(std::ostream& out, const Catalogue& catalogue, bool withSig
     for (int i = 0; i < catalogue.PicCapacity; ++i) {
         const TPicInfo& picture = catalogue.PicList[i];
         const bool full = picture.CCVStage == TCCVStage::Full;
-        out << (i ? ",\n  " : "\n  ") << "{\"index\": " << i << ", \"path\": " << JsonString(catalogue.FullPath(picture))
-            << ", \"size\": " << picture.Size << ", \"stage\": \"" << (full ? "full" : "none")
-            << "\", \"width\": " << picture.Width << ", \"height\": " << picture.Height;
+        out << (i ? ",\n  " : "\n  ") << "{\"index\": " << i
+            << ", \"path\": " << JsonString(catalogue.FullPath(picture)) << ", \"size\": " << picture.Size
+            << ", \"stage\": \"" << (full ? "full" : "none") << "\", \"width\": " << picture.Width
+            << ", \"height\": " << picture.Height;
         if (withSignatures) {
             WriteSignatureList(out, "pos", picture.WaveletCoefsPos());
             WriteSignatureList(out, "neg", picture.WaveletCoefsNeg());

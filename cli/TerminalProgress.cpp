@@ -39,8 +39,8 @@ void TerminalProgress::Draw(bool force)
     lastDrawn_ = now;
     constexpr int Width = 30;
     const int filled = static_cast<int>(Fraction(filesCount_) * Width);
-    std::fprintf(stderr, "\r[%s%s] %s  %s\x1b[K", std::string(filled, '#').c_str(), std::string(Width - filled, ' ').c_str(),
-                 filesCount_.c_str(), duplicatesFound_.c_str());
+    std::fprintf(stderr, "\r[%s%s] %s  %s\x1b[K", std::string(filled, '#').c_str(),
+                 std::string(Width - filled, ' ').c_str(), filesCount_.c_str(), duplicatesFound_.c_str());
     std::fflush(stderr);
 }
 

@@ -12,8 +12,7 @@
 namespace orvanel {
 namespace {
 
-template <typename Label>
-Label* MakeLabel(QWidget* form, const char* name, const QString& text, int top)
+template <typename Label> Label* MakeLabel(QWidget* form, const char* name, const QString& text, int top)
 {
     auto* label = new Label(text, form);
     label->setObjectName(QString::fromLatin1(name));
@@ -35,8 +34,7 @@ void StyleAsLink(QLabel& label)
 
 }  // namespace
 
-TAboutForm::TAboutForm(QWidget* parent)
-    : QDialog(parent)
+TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(tr("About %1").arg(QString::fromLatin1(ProductName)));

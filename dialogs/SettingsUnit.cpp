@@ -29,9 +29,7 @@ QPushButton* MakeButton(QWidget* form, const char* name, const QString& caption,
 
 }  // namespace
 
-TSettingsForm::TSettingsForm(Catalogue& catalogue, QWidget* parent)
-    : QDialog(parent),
-      catalogue_(catalogue)
+TSettingsForm::TSettingsForm(Catalogue& catalogue, QWidget* parent) : QDialog(parent), catalogue_(catalogue)
 {
     setObjectName(QStringLiteral("SettingsForm"));
     setWindowTitle(tr("Settings"));

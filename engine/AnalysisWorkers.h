@@ -48,7 +48,7 @@ private:
     std::condition_variable_any roomFree_;
     std::vector<Slot> window_;  // picture k in slot k % window_.size()
     int nextToClaim_ = 0;
-    int taken_ = 0;             // pictures handed over so far
+    int taken_ = 0;  // pictures handed over so far
     std::vector<std::jthread> workers_;
 };
 

@@ -13,8 +13,7 @@ namespace {
 
 // Lengthens a list by one growth step when its last index comes within a step
 // of the end at a multiple of the step, so nothing is ever written past it.
-template <typename List>
-void GrowAhead(List& list, std::int32_t lastIndex, std::int32_t& capacity)
+template <typename List> void GrowAhead(List& list, std::int32_t lastIndex, std::int32_t& capacity)
 {
     if (lastIndex >= capacity - ListGrowth && lastIndex % ListGrowth == 0) {
         capacity += ListGrowth;

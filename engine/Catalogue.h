@@ -18,10 +18,10 @@ namespace orvanel {
 enum class TCCVStage : std::uint8_t { None = 0, OnlyTotal = 1, Full = 2 };
 
 struct TPicInfo {
-    std::int32_t Time = 0;   // MS-DOS date (high 16 bits) and time (low 16 bits), local time
-    std::int64_t Size = 0;   // bytes
-    std::int32_t Attr = 0;   // attribute bits, see FileAttributes in FolderScanner.h
-    std::string FileName;    // bytes of the name, no folder part
+    std::int32_t Time = 0;  // MS-DOS date (high 16 bits) and time (low 16 bits), local time
+    std::int64_t Size = 0;  // bytes
+    std::int32_t Attr = 0;  // attribute bits, see FileAttributes in FolderScanner.h
+    std::string FileName;   // bytes of the name, no folder part
     std::int32_t PathInd = 0;
     bool Deleted = false;
     TCCVStage CCVStage = TCCVStage::None;
@@ -91,8 +91,8 @@ public:
     void Reset();
     void AllocateScanLists();
     void AppendFolder(const std::string& folderPath);  // grows ahead of need itself
-    TPicInfo& AppendPicture();  // the next entry, to be filled by the caller
-    void GrowPicListAhead();     // after the entry is filled
+    TPicInfo& AppendPicture();                         // the next entry, to be filled by the caller
+    void GrowPicListAhead();                           // after the entry is filled
     void TrimScanLists();
     void AllocatePairList();
     void AppendPair(int picIndex1, int picIndex2, double similarity);

@@ -184,8 +184,7 @@ int DeleteFilePermanently(const std::string& path)
     // Links carry no permissions of their own; a chmod would change the target.
     struct stat status {};
     const bool madeWritable = ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-                              (status.st_mode & S_IWUSR) == 0 &&
-                              ::chmod(path.c_str(), (status.st_mode | S_IWUSR) & 07777) == 0;
+        (status.st_mode & S_IWUSR) == 0 && ::chmod(path.c_str(), (status.st_mode | S_IWUSR) & 07777) == 0;
     if (::unlink(path.c_str()) == 0)
         return 0;
     const int error = errno;

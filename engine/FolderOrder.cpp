@@ -28,8 +28,9 @@ bool FolderNameLess(std::string_view a, std::string_view b)
     }
     if (a.size() != b.size())
         return a.size() < b.size();
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
 }
 
 bool MatchesMask(std::string_view name, std::string_view mask)

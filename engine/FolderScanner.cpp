@@ -98,7 +98,8 @@ private:
     // mask never yields a name twice, so the first mask needs no look-back.
     bool AlreadyCatalogued(const std::string& name) const
     {
-        for (int i = catalogue_.LastPicIndex; i >= 0 && catalogue_.PicList[i].PathInd == catalogue_.LastPathIndex; --i) {
+        for (int i = catalogue_.LastPicIndex; i >= 0 && catalogue_.PicList[i].PathInd == catalogue_.LastPathIndex;
+             --i) {
             if (catalogue_.PicList[i].FileName == name)
                 return true;
         }
@@ -129,7 +130,7 @@ private:
 std::int32_t DosDateTime(std::int64_t unixSeconds)
 {
     const std::time_t seconds = static_cast<std::time_t>(unixSeconds);
-    std::tm local {};
+    std::tm local{};
     if (!localtime_r(&seconds, &local))
         return 0;
     const int year = local.tm_year + 1900;

@@ -87,7 +87,8 @@ bool DecodeEighthRaw(const std::uint8_t* data, std::size_t size, ErrorManager& e
     jpeg_read_header(&cinfo, TRUE);
 
     const bool grey = cinfo.num_components == 1;
-    if (!grey && (cinfo.num_components != 3 || (cinfo.jpeg_color_space != JCS_YCbCr && cinfo.jpeg_color_space != JCS_RGB))) {
+    if (!grey &&
+        (cinfo.num_components != 3 || (cinfo.jpeg_color_space != JCS_YCbCr && cinfo.jpeg_color_space != JCS_RGB))) {
         std::strcpy(errors.message, "Unsupported JPEG color space");
         jpeg_destroy_decompress(&cinfo);
         return false;

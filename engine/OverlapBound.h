@@ -21,8 +21,8 @@
 
 namespace orvanel {
 
-inline constexpr int DenseEntryCount = 512;  // entries with a bit of their own
-inline constexpr int EntryGroupCount = 128;  // groups sharing the other entries
+inline constexpr int DenseEntryCount = 512;   // entries with a bit of their own
+inline constexpr int EntryGroupCount = 128;   // groups sharing the other entries
 inline constexpr int MaximumGroupCount = 15;  // what a 4-bit count holds
 
 // Where each of the SignatureEntryCount entries goes: its dense bit, or its group.

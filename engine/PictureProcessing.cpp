@@ -18,7 +18,7 @@ constexpr PaletteColour HalftonePalette[256] = {
 constexpr int SquaredDistance(const PaletteColour& colour, int r, int g, int b)
 {
     return (colour.red - r) * (colour.red - r) + (colour.green - g) * (colour.green - g) +
-           (colour.blue - b) * (colour.blue - b);
+        (colour.blue - b) * (colour.blue - b);
 }
 
 // Lowest index wins a tie, as does the lowest grey.
@@ -34,7 +34,8 @@ constexpr std::array<std::uint8_t, 256> MakeHalftoneGreys()
         }
         int grey = 0;
         for (int t = 1; t < 256; ++t) {
-            if (SquaredDistance(HalftonePalette[nearest], t, t, t) < SquaredDistance(HalftonePalette[nearest], grey, grey, grey))
+            if (SquaredDistance(HalftonePalette[nearest], t, t, t) <
+                SquaredDistance(HalftonePalette[nearest], grey, grey, grey))
                 grey = t;
         }
         greys[level] = static_cast<std::uint8_t>(grey);

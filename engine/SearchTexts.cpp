@@ -44,9 +44,8 @@ std::string SearchSummaryMessage(bool interrupted, const std::string& filesCount
                                  const std::string& duplicatesFoundCaption, const std::string& timeCaption)
 {
     const std::string lineBreak = MessageLineBreak;
-    return std::string(interrupted ? "Search interrupted." : "Search finished.") + std::string(36, ' ') +
-           lineBreak + lineBreak + filesCountCaption + lineBreak + duplicatesFoundCaption + lineBreak + timeCaption +
-           lineBreak;
+    return std::string(interrupted ? "Search interrupted." : "Search finished.") + std::string(36, ' ') + lineBreak +
+        lineBreak + filesCountCaption + lineBreak + duplicatesFoundCaption + lineBreak + timeCaption + lineBreak;
 }
 
 std::uint32_t TickCount()

@@ -9,10 +9,10 @@ namespace orvanel {
 // "hh:mm:ss"; hours keep their last two digits only.
 std::string FormatElapsed(std::uint32_t milliseconds);
 
-std::string ScanCountCaption(int catalogued);            // "Total pictures scanned: 0 / n"
+std::string ScanCountCaption(int catalogued);              // "Total pictures scanned: 0 / n"
 std::string AnalysisCountCaption(int reached, int total);  // "Total pictures scanned: a / b"
-std::string DuplicatesFoundCaption(int pairs);          // "Similar pictures found: n"
-std::string ElapsedCaption(std::uint32_t milliseconds);  // "Elapsed time: hh:mm:ss"
+std::string DuplicatesFoundCaption(int pairs);             // "Similar pictures found: n"
+std::string ElapsedCaption(std::uint32_t milliseconds);    // "Elapsed time: hh:mm:ss"
 
 // Line break of message texts: line feed, then carriage return.
 inline constexpr const char* MessageLineBreak = "\n\r";

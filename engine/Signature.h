@@ -8,8 +8,8 @@
 
 namespace orvanel {
 
-inline constexpr int SignatureSide = 128;        // the grey picture and the matrix are 128 x 128
-inline constexpr int SignatureLength = 200;      // kept coefficients at most
+inline constexpr int SignatureSide = 128;    // the grey picture and the matrix are 128 x 128
+inline constexpr int SignatureLength = 200;  // kept coefficients at most
 inline constexpr int SignatureEntryCount = 2 * SignatureSide * SignatureSide;  // position x sign
 
 // One coefficient position: X is the row, Y the column, both 0..127.

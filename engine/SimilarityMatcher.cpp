@@ -21,8 +21,7 @@ private:
     std::array<std::uint64_t, SignatureEntryCount / 64> words_{};
 };
 
-template <typename Visit>
-void ForEachEntry(const TSignature& signature, Visit visit)
+template <typename Visit> void ForEachEntry(const TSignature& signature, Visit visit)
 {
     for (TWaveletPoint p : signature.Positive())
         visit(TSignature::Entry(p, false));
@@ -36,8 +35,10 @@ bool PassesAspectGate(int height1, int width1, int height2, int width2)
 {
     // Each ratio is formed in extended precision and stored as a double; their
     // quotient is formed in extended precision again.
-    const double ratio1 = static_cast<double>(static_cast<long double>(std::max(height1, width1)) / std::min(height1, width1));
-    const double ratio2 = static_cast<double>(static_cast<long double>(std::max(height2, width2)) / std::min(height2, width2));
+    const double ratio1 =
+        static_cast<double>(static_cast<long double>(std::max(height1, width1)) / std::min(height1, width1));
+    const double ratio2 =
+        static_cast<double>(static_cast<long double>(std::max(height2, width2)) / std::min(height2, width2));
     const long double big = std::max(ratio1, ratio2), small = std::min(ratio1, ratio2);
     return !(big / small > 1.5L);
 }
@@ -115,8 +116,8 @@ void SimilarityMatcher::ChangeLayout()
 {
     layout_ = EntryLayout(entryFrequencies_);
     for (int j = 0; j < Size(); ++j)
-        records_[j] = MakeBoundRecord(std::span(entries_).subspan(entriesStart_[j], entriesStart_[j + 1] - entriesStart_[j]),
-                                      layout_);
+        records_[j] = MakeBoundRecord(
+            std::span(entries_).subspan(entriesStart_[j], entriesStart_[j + 1] - entriesStart_[j]), layout_);
 }
 
 }  // namespace orvanel

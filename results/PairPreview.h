@@ -28,8 +28,8 @@ struct PreviewSideContent {
 struct PairPreviewContent {
     std::optional<PreviewSideContent> left;
     std::optional<PreviewSideContent> right;  // set only when both loaded
-    std::optional<QString> percent;          // "56%", set only when both loaded
-    QString error;                           // why a picture failed to load; empty when none did
+    std::optional<QString> percent;           // "56%", set only when both loaded
+    QString error;                            // why a picture failed to load; empty when none did
 
     bool Complete() const { return error.isEmpty(); }
 };

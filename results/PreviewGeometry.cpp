@@ -29,8 +29,8 @@ QSize FitPictureSize(QSize picture, QSize area)
 QRect FitPictureRect(QSize picture, const QRect& area)
 {
     const QSize size = FitPictureSize(picture, area.size());
-    return {area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2,
-            size.width(), size.height()};
+    return {area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2, size.width(),
+            size.height()};
 }
 
 int ImageFrameWidth(int width, int height)
@@ -45,8 +45,8 @@ void DrawImageFrame(QImage& image)
     // Indexed and monochrome pictures cannot be painted on.
     if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
         image.format() == QImage::Format_MonoLSB)
-        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                              : QImage::Format_RGB32);
+        image =
+            image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     const int right = image.width();
     const int bottom = image.height();
     QPainter painter(&image);

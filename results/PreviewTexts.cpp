@@ -21,7 +21,7 @@ std::string PreviewCaption(const std::string& fileName, int width, int height, s
                            const std::string& decimalSeparator)
 {
     return PictureTypeText(fileName) + "  " + std::to_string(width) + " x " + std::to_string(height) + "  " +
-           FormatFileSize(fileSize, decimalSeparator);
+        FormatFileSize(fileSize, decimalSeparator);
 }
 
 std::string SimilarityPercentText(double similarity, const std::string& groupSeparator)

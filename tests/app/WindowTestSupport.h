@@ -24,8 +24,7 @@
 
 namespace orvanel::test {
 
-template <typename Control>
-Control* Child(QObject& form, const char* name)
+template <typename Control> Control* Child(QObject& form, const char* name)
 {
     auto* control = form.findChild<Control*>(QString::fromLatin1(name));
     if (!control)
@@ -54,7 +53,8 @@ inline QImage ShapesPicture(quint32 seed)
     painter.setPen(Qt::NoPen);
     for (int i = 0; i < 24; ++i) {
         painter.setBrush(QColor::fromRgb(random.generate() | 0xFF000000u));
-        painter.drawEllipse(random.bounded(600), random.bounded(440), 40 + random.bounded(300), 40 + random.bounded(240));
+        painter.drawEllipse(random.bounded(600), random.bounded(440), 40 + random.bounded(300),
+                            40 + random.bounded(240));
     }
     return picture;
 }
@@ -82,7 +82,8 @@ inline void WritePictureFiles(const QString& folder, const std::vector<PictureFi
 {
     for (const PictureFile& file : files) {
         const QString path = folder + "/" + QString::fromLatin1(file.name);
-        const QImage picture = ShapesPicture(file.seed).scaled(file.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage picture =
+            ShapesPicture(file.seed).scaled(file.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (!picture.save(path, "JPG", 90))
             qFatal("cannot write %s", qPrintable(path));
     }

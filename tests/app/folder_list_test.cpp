@@ -184,9 +184,10 @@ void FolderListTest::dropsAddFoldersAndTheFoldersOfFiles()
 
     TMainForm form;
     form.show();
-    Drop(form, {QUrl::fromLocalFile(folder + "/sub"), QUrl::fromLocalFile(folder + "/a.jpg"),
-                QUrl::fromLocalFile(folder + "/b.jpg"), QUrl::fromLocalFile(folder + "/c.jpg"),
-                QUrl::fromLocalFile(folder + "/gone/x.jpg"), QUrl(QStringLiteral("https://example.org/x.jpg"))});
+    Drop(form,
+         {QUrl::fromLocalFile(folder + "/sub"), QUrl::fromLocalFile(folder + "/a.jpg"),
+          QUrl::fromLocalFile(folder + "/b.jpg"), QUrl::fromLocalFile(folder + "/c.jpg"),
+          QUrl::fromLocalFile(folder + "/gone/x.jpg"), QUrl(QStringLiteral("https://example.org/x.jpg"))});
     const QString row = folder + "/";
     QCOMPARE(Rows(form), QStringList({row + "sub/", row, row, row}));
 }
@@ -195,13 +196,20 @@ void FolderListTest::droppedItemRows_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("row");  // empty: nothing is added
-    QTest::newRow("folder") << "/usr" << "/usr/";
-    QTest::newRow("folder with delimiter") << "/usr/" << "/usr/";
-    QTest::newRow("root") << "/" << "/";
-    QTest::newRow("missing item in an existing folder") << "/tmp/no-such-picture.jpg" << "/tmp/";
-    QTest::newRow("missing item at the root") << "/no-such-picture.jpg" << "/";
-    QTest::newRow("missing folder") << "/no-such-folder/x.jpg" << "";
-    QTest::newRow("relative name") << "x.jpg" << "";
+    QTest::newRow("folder") << "/usr"
+                            << "/usr/";
+    QTest::newRow("folder with delimiter") << "/usr/"
+                                           << "/usr/";
+    QTest::newRow("root") << "/"
+                          << "/";
+    QTest::newRow("missing item in an existing folder") << "/tmp/no-such-picture.jpg"
+                                                        << "/tmp/";
+    QTest::newRow("missing item at the root") << "/no-such-picture.jpg"
+                                              << "/";
+    QTest::newRow("missing folder") << "/no-such-folder/x.jpg"
+                                    << "";
+    QTest::newRow("relative name") << "x.jpg"
+                                   << "";
 }
 
 void FolderListTest::droppedItemRows()

@@ -51,18 +51,70 @@ private slots:
 void MainFormTest::everyNamedControlExists()
 {
     TMainForm form;
-    const char* names[] = {
-        "TopPanel", "DirectoriesListBox", "Panel2", "FoldersCaptionLabel", "AddFolderButton", "RemoveFolderButton",
-        "MoveFolderUpButton", "MoveFolderDownButton", "ClearDirectoriesButton", "StartButton", "Label1", "Splitter1",
-        "CentralPanel", "SearchPanel", "FilesCountLabel", "CurrentDuplicatesFoundLabel", "TimeLabel", "ImagePanel1",
-        "BetweenImagesPanel", "ImagePanel2", "ImageTextPanel1", "ImageTextPanel2", "LeftImage", "RightImage",
-        "ImageLabel1", "ImageLabel2", "ImageButtonsPanel1", "ImageButtonsPanel2", "MoveImageButton1",
-        "BrowseImageButton1", "DeleteImageButton1", "MoveImageButton2", "BrowseImageButton2", "DeleteImageButton2",
-        "MoveImageLabel1", "BrowseImageLabel1", "DeleteImageLabel1", "MoveImageLabel2", "BrowseImageLabel2",
-        "DeleteImageLabel2", "SimilarityLabel", "PercentLabel", "SwapImagesButton", "Image1", "Image2", "Splitter2",
-        "BottomPanel", "SummaryPanel", "ScannedCountLabel", "DuplicatesFoundLabel", "DiskUsageLabel", "ListView1",
-        "MainMenu1", "File1", "StartSearch1", "Exit1", "Settings1", "Help1", "Visitprogramswebsite1", "About1",
-        "Timer1", "AddFolderDialog", "AboutForm", "SettingsForm"};
+    const char* names[] = {"TopPanel",
+                           "DirectoriesListBox",
+                           "Panel2",
+                           "FoldersCaptionLabel",
+                           "AddFolderButton",
+                           "RemoveFolderButton",
+                           "MoveFolderUpButton",
+                           "MoveFolderDownButton",
+                           "ClearDirectoriesButton",
+                           "StartButton",
+                           "Label1",
+                           "Splitter1",
+                           "CentralPanel",
+                           "SearchPanel",
+                           "FilesCountLabel",
+                           "CurrentDuplicatesFoundLabel",
+                           "TimeLabel",
+                           "ImagePanel1",
+                           "BetweenImagesPanel",
+                           "ImagePanel2",
+                           "ImageTextPanel1",
+                           "ImageTextPanel2",
+                           "LeftImage",
+                           "RightImage",
+                           "ImageLabel1",
+                           "ImageLabel2",
+                           "ImageButtonsPanel1",
+                           "ImageButtonsPanel2",
+                           "MoveImageButton1",
+                           "BrowseImageButton1",
+                           "DeleteImageButton1",
+                           "MoveImageButton2",
+                           "BrowseImageButton2",
+                           "DeleteImageButton2",
+                           "MoveImageLabel1",
+                           "BrowseImageLabel1",
+                           "DeleteImageLabel1",
+                           "MoveImageLabel2",
+                           "BrowseImageLabel2",
+                           "DeleteImageLabel2",
+                           "SimilarityLabel",
+                           "PercentLabel",
+                           "SwapImagesButton",
+                           "Image1",
+                           "Image2",
+                           "Splitter2",
+                           "BottomPanel",
+                           "SummaryPanel",
+                           "ScannedCountLabel",
+                           "DuplicatesFoundLabel",
+                           "DiskUsageLabel",
+                           "ListView1",
+                           "MainMenu1",
+                           "File1",
+                           "StartSearch1",
+                           "Exit1",
+                           "Settings1",
+                           "Help1",
+                           "Visitprogramswebsite1",
+                           "About1",
+                           "Timer1",
+                           "AddFolderDialog",
+                           "AboutForm",
+                           "SettingsForm"};
     for (const char* name : names)
         QVERIFY2(form.findChild<QObject*>(QString::fromLatin1(name)), name);
     QCOMPARE(form.objectName(), QStringLiteral("MainForm"));
@@ -93,10 +145,10 @@ void MainFormTest::searchModeLocksEditingAndShowsProgress()
     Child<QLabel>(form, "ScannedCountLabel")->setText(QStringLiteral("Files scanned: 7"));
     form.EnterSearchMode();
 
-    for (const char* name : {"DirectoriesListBox", "AddFolderButton", "RemoveFolderButton", "MoveFolderUpButton",
-                             "MoveFolderDownButton", "ClearDirectoriesButton", "SwapImagesButton", "MoveImageButton1",
-                             "BrowseImageButton1", "DeleteImageButton1", "MoveImageButton2", "BrowseImageButton2",
-                             "DeleteImageButton2", "ListView1", "LeftImage", "RightImage"})
+    for (const char* name :
+         {"DirectoriesListBox", "AddFolderButton", "RemoveFolderButton", "MoveFolderUpButton", "MoveFolderDownButton",
+          "ClearDirectoriesButton", "SwapImagesButton", "MoveImageButton1", "BrowseImageButton1", "DeleteImageButton1",
+          "MoveImageButton2", "BrowseImageButton2", "DeleteImageButton2", "ListView1", "LeftImage", "RightImage"})
         QVERIFY2(!Child<QWidget>(form, name)->isEnabled(), name);
     QVERIFY(!Child<QAction>(form, "Settings1")->isEnabled());
     QVERIFY(!Child<QAction>(form, "About1")->isEnabled());

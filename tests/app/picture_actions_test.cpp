@@ -23,9 +23,8 @@ namespace {
 // a2.jpg stands in two pairs, on the right of one and on the left of the
 // other. Rows after the search: a1-a2, a2-a3, b1-b2, c1-c2.
 const std::vector<PictureFile> FourPairs = {
-    {"a1.jpg", 1, {640, 480}}, {"a2.jpg", 1, {320, 240}}, {"a3.jpg", 1, {480, 360}},
-    {"b1.jpg", 2, {600, 450}}, {"b2.jpg", 2, {400, 300}}, {"c1.jpg", 3, {560, 420}},
-    {"c2.jpg", 3, {240, 180}}};
+    {"a1.jpg", 1, {640, 480}}, {"a2.jpg", 1, {320, 240}}, {"a3.jpg", 1, {480, 360}}, {"b1.jpg", 2, {600, 450}},
+    {"b2.jpg", 2, {400, 300}}, {"c1.jpg", 3, {560, 420}}, {"c2.jpg", 3, {240, 180}}};
 
 ResultListView* List(TMainForm& form)
 {
@@ -39,7 +38,7 @@ QStringList Rows(TMainForm& form)
     QAbstractItemModel* model = List(form)->model();
     for (int row = 0; row < model->rowCount(); ++row)
         rows << QFileInfo(model->index(row, 0).data().toString()).fileName() + " " +
-                    QFileInfo(model->index(row, 1).data().toString()).fileName();
+                QFileInfo(model->index(row, 1).data().toString()).fileName();
     return rows;
 }
 
@@ -123,14 +122,13 @@ void PictureActionsTest::deleteFromTheWindow_data()
     QTest::newRow("a picture of two pairs goes with both")
         << 0 << "DeleteImageButton2" << true << false << "a2.jpg" << QString() << QStringList{all[2], all[3]} << 0
         << "JPG  600 x 450";
-    QTest::newRow("last row: the new last row is selected")
-        << 3 << "DeleteImageButton1" << true << false << "c1.jpg" << QString() << all.mid(0, 3) << 2
-        << "JPG  600 x 450";
+    QTest::newRow("last row: the new last row is selected") << 3 << "DeleteImageButton1" << true << false << "c1.jpg"
+                                                            << QString() << all.mid(0, 3) << 2 << "JPG  600 x 450";
     QTest::newRow("answered No") << 1 << "DeleteImageButton1" << false << false << "a2.jpg" << QString() << all << 1
                                  << "JPG  320 x 240";
     QTest::newRow("file removed behind the program's back")
-        << 2 << "DeleteImageButton2" << true << true << "b2.jpg" << "Cannot find this file:\n\rb2.jpg" << all << 2
-        << "JPG  600 x 450";
+        << 2 << "DeleteImageButton2" << true << true << "b2.jpg"
+        << "Cannot find this file:\n\rb2.jpg" << all << 2 << "JPG  600 x 450";
 }
 
 void PictureActionsTest::deleteFromTheWindow()
@@ -182,16 +180,21 @@ void PictureActionsTest::moveFromTheWindow_data()
     QTest::addColumn<int>("selectedAfter");
 
     const QStringList all = {"a1.jpg a2.jpg", "a2.jpg a3.jpg", "b1.jpg b2.jpg", "c1.jpg c2.jpg"};
-    QTest::newRow("into another folder")
-        << 1 << "MoveImageButton1" << "a2.jpg" << "" << true << "a2.jpg moved successfully" << true
-        << QStringList{all[2], all[3]} << 1;
+    QTest::newRow("into another folder") << 1 << "MoveImageButton1"
+                                         << "a2.jpg"
+                                         << "" << true << "a2.jpg moved successfully" << true
+                                         << QStringList{all[2], all[3]} << 1;
     QTest::newRow("onto a name the folder holds")
-        << 2 << "MoveImageButton1" << "b1.jpg" << "taken" << true << "Cannot move file b1.jpg\n\rError code = 17"
-        << false << all << 2;
-    QTest::newRow("chooser cancelled") << 3 << "MoveImageButton2" << "c2.jpg" << "" << false << "" << false << all << 3;
+        << 2 << "MoveImageButton1"
+        << "b1.jpg"
+        << "taken" << true << "Cannot move file b1.jpg\n\rError code = 17" << false << all << 2;
+    QTest::newRow("chooser cancelled") << 3 << "MoveImageButton2"
+                                       << "c2.jpg"
+                                       << "" << false << "" << false << all << 3;
     QTest::newRow("file removed behind the program's back")
-        << 0 << "MoveImageButton1" << "a1.jpg" << "gone" << false << "Cannot find this file:\n\ra1.jpg" << false << all
-        << 0;
+        << 0 << "MoveImageButton1"
+        << "a1.jpg"
+        << "gone" << false << "Cannot find this file:\n\ra1.jpg" << false << all << 0;
 }
 
 void PictureActionsTest::moveFromTheWindow()

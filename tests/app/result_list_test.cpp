@@ -34,9 +34,9 @@ namespace {
 
 // Three pairs, each a picture and a smaller copy of it; every size differs, so
 // a caption tells which picture the preview shows.
-const std::vector<PictureFile> ThreePairs = {
-    {"a1.jpg", 1, {640, 480}}, {"a2.jpg", 1, {320, 240}}, {"b1.jpg", 2, {600, 450}},
-    {"b2.jpg", 2, {400, 300}}, {"c1.jpg", 3, {480, 360}}, {"c2.jpg", 3, {240, 180}}};
+const std::vector<PictureFile> ThreePairs = {{"a1.jpg", 1, {640, 480}}, {"a2.jpg", 1, {320, 240}},
+                                             {"b1.jpg", 2, {600, 450}}, {"b2.jpg", 2, {400, 300}},
+                                             {"c1.jpg", 3, {480, 360}}, {"c2.jpg", 3, {240, 180}}};
 
 ResultListView* List(TMainForm& form)
 {
@@ -67,7 +67,8 @@ void ClickRow(TMainForm& form, int row)
 void ClickHeader(TMainForm& form, int column)
 {
     QHeaderView* header = List(form)->horizontalHeader();
-    const QPoint middle(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    const QPoint middle(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
 }
 
@@ -120,7 +121,7 @@ QString ResultListTest::CaptionOf(const char* name, QSize size) const
 {
     const qint64 bytes = QFileInfo(PathOf(name)).size();
     return QStringLiteral("JPG  %1 x %2  ").arg(size.width()).arg(size.height()) +
-           QString::fromStdString(FormatFileSize(bytes, QLocale::system().decimalPoint().toStdString()));
+        QString::fromStdString(FormatFileSize(bytes, QLocale::system().decimalPoint().toStdString()));
 }
 
 void ResultListTest::searchListsThePairsAndShowsTheFirst()
@@ -324,8 +325,8 @@ void ResultListTest::pictureClickOpensTheFile()
     Search(form);
     QTest::mouseClick(Child<PictureBox>(form, "RightImage"), Qt::LeftButton);
     QTest::mouseClick(Child<PictureBox>(form, "LeftImage"), Qt::LeftButton);
-    QCOMPARE(recorder.opened, QList<QUrl>({LocalFileUrl(PathOf("a2.jpg").toStdString()),
-                                           LocalFileUrl(PathOf("a1.jpg").toStdString())}));
+    QCOMPARE(recorder.opened,
+             QList<QUrl>({LocalFileUrl(PathOf("a2.jpg").toStdString()), LocalFileUrl(PathOf("a1.jpg").toStdString())}));
     QVERIFY(QFile::rename(PathOf("a1.jpg"), PathOf("a1.moved")));  // gone behind the window's back
     QTest::mouseClick(Child<PictureBox>(form, "LeftImage"), Qt::LeftButton);
     QVERIFY(QFile::rename(PathOf("a1.moved"), PathOf("a1.jpg")));

@@ -38,8 +38,8 @@ QString Summary(const char* outcome, const QString& files, const QString& duplic
 }
 
 // Lists `folders`, runs a search to its end and gives the "Files scanned" caption.
-QString FilesScannedBy(TMainForm& form, const QStringList& folders,
-                       const std::function<void()>& beforeStart = [] {})
+QString FilesScannedBy(
+    TMainForm& form, const QStringList& folders, const std::function<void()>& beforeStart = [] {})
 {
     std::vector<RecordedMessage> messages;
     RecordMessages(form, messages);
@@ -182,8 +182,9 @@ void SearchTest::reportsAFinishedSearch()
 
     QCOMPARE(messages.size(), std::size_t(1));
     QCOMPARE(messages[0].kind, MessageKind::Information);
-    QCOMPARE(messages[0].text, Summary("Search finished.", "Total pictures scanned: 3 / 3",
-                                       "Similar pictures found: 1", "Elapsed time: 00:00:00"));
+    QCOMPARE(messages[0].text,
+             Summary("Search finished.", "Total pictures scanned: 3 / 3", "Similar pictures found: 1",
+                     "Elapsed time: 00:00:00"));
     QCOMPARE(Caption(form, "ScannedCountLabel"), QStringLiteral("Files scanned: 3"));
     QCOMPARE(Caption(form, "DuplicatesFoundLabel"), QStringLiteral("Duplicates found: 1"));
     QCOMPARE(Caption(form, "DiskUsageLabel"), QStringLiteral("Disk Space Usage: 0 B"));
@@ -263,8 +264,9 @@ void SearchTest::stopDuringTheAnalysis()
     QTRY_VERIFY_WITH_TIMEOUT(!form.Searcher().IsRunning(), SearchTimeoutMs);
 
     QCOMPARE(messages.size(), std::size_t(1));
-    QCOMPARE(messages[0].text, Summary("Search interrupted.", "Total pictures scanned: 4 / 6",
-                                       "Similar pictures found: 2", "Elapsed time: 00:00:00"));
+    QCOMPARE(messages[0].text,
+             Summary("Search interrupted.", "Total pictures scanned: 4 / 6", "Similar pictures found: 2",
+                     "Elapsed time: 00:00:00"));
     QCOMPARE(Caption(form, "ScannedCountLabel"), QStringLiteral("Files scanned: 4"));
     QCOMPARE(Caption(form, "DuplicatesFoundLabel"), QStringLiteral("Duplicates found: 2"));
     QCOMPARE(form.SearchCatalogue().PairCount(), 2);

@@ -90,8 +90,8 @@ void FolderDialogTest::placement()
     QFETCH(QSize, desktop);
     QFETCH(bool, moved);
     QFETCH(QPoint, place);
-    const auto result = TFolderDialog::DialogPlace(TFolderDialog::TDialogPosition(position), x, y, QSize(400, 301),
-                                                   desktop);
+    const auto result =
+        TFolderDialog::DialogPlace(TFolderDialog::TDialogPosition(position), x, y, QSize(400, 301), desktop);
     QCOMPARE(result.has_value(), moved);
     if (moved)
         QCOMPARE(*result, place);
@@ -113,8 +113,7 @@ void FolderDialogTest::optionsMapToTheChooser()
 {
     QFETCH(int, options);
     QFETCH(bool, readOnly);
-    const QFileDialog::Options chooser =
-        TFolderDialog::ChooserOptions(TFolderDialog::TFolderOptions::fromInt(options));
+    const QFileDialog::Options chooser = TFolderDialog::ChooserOptions(TFolderDialog::TFolderOptions::fromInt(options));
     QVERIFY(chooser.testFlag(QFileDialog::ShowDirsOnly));
     QVERIFY(chooser.testFlag(QFileDialog::DontUseNativeDialog));
     QCOMPARE(chooser.testFlag(QFileDialog::ReadOnly), readOnly);

@@ -117,8 +117,9 @@ void SettingsAboutTest::aboutLinksOpenThePageAndTheMail()
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
 
     const QString host = QString::fromLatin1(ProductWebHost);
-    QCOMPARE(recorder.opened, QList<QUrl>({QUrl(QStringLiteral("https://") + host + QStringLiteral("/photo.html")),
-                                           QUrl(QStringLiteral("mailto:") + QString::fromLatin1(SupportMailAddress))}));
+    QCOMPARE(recorder.opened,
+             QList<QUrl>({QUrl(QStringLiteral("https://") + host + QStringLiteral("/photo.html")),
+                          QUrl(QStringLiteral("mailto:") + QString::fromLatin1(SupportMailAddress))}));
 }
 
 QTEST_MAIN(SettingsAboutTest)

@@ -11,7 +11,9 @@ namespace orvanel::test {
 
 class FakeObserver : public SearchObserver {
 public:
-    explicit FakeObserver(Catalogue& catalogue, int stopAtYield = -1) : catalogue_(catalogue), stopAtYield_(stopAtYield) {}
+    explicit FakeObserver(Catalogue& catalogue, int stopAtYield = -1) : catalogue_(catalogue), stopAtYield_(stopAtYield)
+    {
+    }
 
     void FilesCountChanged(const std::string& caption) override { filesCounts.push_back(caption); }
     void DuplicatesFoundChanged(const std::string& caption) override { duplicatesFound.push_back(caption); }

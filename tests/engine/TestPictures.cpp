@@ -14,7 +14,8 @@ QImage PatternPicture(int width, int height, int seed)
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const double u = double(x) / width, v = double(y) / height;
-            const double value = std::sin(a * u * 6.28 + phase) * std::cos(b * v * 6.28 - phase) + std::sin((u + v) * (seed % 3 + 1) * 9.0);
+            const double value = std::sin(a * u * 6.28 + phase) * std::cos(b * v * 6.28 - phase) +
+                std::sin((u + v) * (seed % 3 + 1) * 9.0);
             const int level = std::clamp(int(128 + 60 * value), 0, 255);
             image.setPixel(x, y, qRgb(level, (level * 3 + seed * 17) % 256, 255 - level));
         }

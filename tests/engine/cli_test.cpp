@@ -29,8 +29,12 @@ TEST(CommandLine, Arguments)
     EXPECT_FALSE(typed.options->searchJpg || typed.options->searchBmp);
 
     EXPECT_TRUE(parse({"--types=jpg", "--", "--odd-folder"}).options);
-    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
-             {}, {"--types", "tif", "x"}, {"--types"}, {"--signatures", "x"}, {"--bogus", "x"}, {"--types", "", "x"}})
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{{},
+                                                                                     {"--types", "tif", "x"},
+                                                                                     {"--types"},
+                                                                                     {"--signatures", "x"},
+                                                                                     {"--bogus", "x"},
+                                                                                     {"--types", "", "x"}})
         EXPECT_FALSE(parse(bad).options) << (bad.empty() ? "(none)" : bad[0]);
 }
 
@@ -68,7 +72,8 @@ ScannerRun RunScanner(const QStringList& arguments, int interruptAfterMs = -1)
     }
     EXPECT_TRUE(scanner.waitForFinished(120000));
     EXPECT_EQ(scanner.exitStatus(), QProcess::NormalExit);
-    return {scanner.exitCode(), scanner.readAllStandardOutput().toStdString(), scanner.readAllStandardError().toStdString()};
+    return {scanner.exitCode(), scanner.readAllStandardOutput().toStdString(),
+            scanner.readAllStandardError().toStdString()};
 }
 
 TEST(Scanner, PlainOutputAndSummary)
@@ -81,7 +86,8 @@ TEST(Scanner, PlainOutputAndSummary)
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "100\t" + root + "b.bmp\t" + root + "a.jpg\n");
     EXPECT_NE(run.err.find("warning"), std::string::npos);
-    EXPECT_NE(run.err.find("Search finished." + std::string(36, ' ') + "\n\nTotal pictures scanned: 2 / 2\n"
+    EXPECT_NE(run.err.find("Search finished." + std::string(36, ' ') +
+                           "\n\nTotal pictures scanned: 2 / 2\n"
                            "Similar pictures found: 1\nElapsed time: 00:00:"),
               std::string::npos)
         << run.err;

@@ -57,7 +57,8 @@ class AcrossFileSystems : public testing::Test {
 protected:
     void SetUp() override
     {
-        struct stat tmp {}, shm {};
+        struct stat tmp {
+        }, shm{};
         if (::stat(fs::temp_directory_path().c_str(), &tmp) != 0 || ::stat("/dev/shm", &shm) != 0 ||
             tmp.st_dev == shm.st_dev)
             GTEST_SKIP() << "/dev/shm is not another file system here";
@@ -185,10 +186,7 @@ TEST(FileActions, FoldersAreNotFiles)
 // The five-pair catalogue of FivePairCatalogue.h.
 class PictureActions : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        FillFivePairCatalogue(catalogue_, folder_);
-    }
+    void SetUp() override { FillFivePairCatalogue(catalogue_, folder_); }
 
     std::vector<double> Similarities() const { return testing_support::Similarities(catalogue_); }
 

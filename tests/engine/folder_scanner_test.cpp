@@ -54,8 +54,9 @@ TEST_F(ScanFixture, WalksMaskByMaskThenSubfoldersInNameOrder)
     fs::create_directories(root + "x.jpg");  // a folder named like a picture
 
     catalogue.SearchPNG = true;
-    EXPECT_EQ(Scan(), (std::vector<std::string>{"A.bmp", ".hidden.jpg", "a.jp.png", "a.jpg", "a_b.jpg", "b.jpg",
-                                                 "photo.JPEG", "x.jpxg", "q.png", "sub/z.jpg", "Sub2/y.bmp"}));
+    EXPECT_EQ(Scan(),
+              (std::vector<std::string>{"A.bmp", ".hidden.jpg", "a.jp.png", "a.jpg", "a_b.jpg", "b.jpg", "photo.JPEG",
+                                        "x.jpxg", "q.png", "sub/z.jpg", "Sub2/y.bmp"}));
     EXPECT_EQ(catalogue.PathList, (std::vector<std::string>{root, root + "sub/", root + "Sub2/"}));
     EXPECT_EQ(catalogue.PicList[0].PathInd, 0);
     EXPECT_EQ(catalogue.PicList.back().PathInd, 2);
@@ -150,7 +151,8 @@ TEST_F(ScanFixture, TrashFoldersAreNotWalked)
     Touch("photos/.Trash-" + std::to_string(getuid()) + "/walked.jpg");
     catalogue.RecycleFolderName = root + "Trash/";
     catalogue.MountRoots = {root};
-    EXPECT_EQ(Scan(), (std::vector<std::string>{"keep.jpg", "photos/.Trash-" + std::to_string(getuid()) + "/walked.jpg"}));
+    EXPECT_EQ(Scan(),
+              (std::vector<std::string>{"keep.jpg", "photos/.Trash-" + std::to_string(getuid()) + "/walked.jpg"}));
 }
 
 TEST(FolderOrder, NamesCompareUpperCasedThenByBytes)
@@ -169,9 +171,9 @@ TEST(FolderOrder, MasksMatchWholeNamesWithoutCase)
         const char* mask;
         bool matches;
     } cases[] = {
-        {"photo.JPEG", "*.jp*g", true}, {"x.jpg", "*.jp*g", true},   {"a.jp.png", "*.jp*g", true},
+        {"photo.JPEG", "*.jp*g", true},  {"x.jpg", "*.jp*g", true},      {"a.jp.png", "*.jp*g", true},
         {".hidden.jpg", "*.jp*g", true}, {"x.jpg.txt", "*.jp*g", false}, {"x.jpxg", "*.jp*g", true},
-        {"a.BMP", "*.bmp", true},        {"abmp", "*.bmp", false},      {".png", "*.png", true},
+        {"a.BMP", "*.bmp", true},        {"abmp", "*.bmp", false},       {".png", "*.png", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches) << c.name << " " << c.mask;

@@ -18,7 +18,8 @@ TEST(AspectGate, ComparesRatiosAsStoredDoubles)
         {38, 50, 50, 38, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PassesAspectGate(c.h1, c.w1, c.h2, c.w2), c.passes) << c.h1 << "x" << c.w1 << " " << c.h2 << "x" << c.w2;
+        EXPECT_EQ(PassesAspectGate(c.h1, c.w1, c.h2, c.w2), c.passes)
+            << c.h1 << "x" << c.w1 << " " << c.h2 << "x" << c.w2;
 }
 
 TEST(Similarity, FromSharedEntries)

@@ -15,10 +15,8 @@ TEST(FolderSkipRule, NestedAndRepeatedRowsAreSkipped)
         std::vector<std::string> rows;
         std::vector<bool> skipped;
     } cases[] = {
-        {{"/p/2010/", "/p/"}, {true, false}},
-        {{"/p/", "/p/2010/"}, {false, true}},
-        {{"/d/a/", "/d/ab/"}, {false, false}},
-        {{"/x/", "/x/"}, {false, true}},
+        {{"/p/2010/", "/p/"}, {true, false}},       {{"/p/", "/p/2010/"}, {false, true}},
+        {{"/d/a/", "/d/ab/"}, {false, false}},      {{"/x/", "/x/"}, {false, true}},
         {{"/Photos/", "/photos/"}, {false, false}},  // Linux names differ by case
         {{"/x/a/", "/a/"}, {false, false}},          // contained, not inside
         {{"/", "/home/"}, {false, true}},
@@ -38,7 +36,8 @@ struct SearchFixture : ::testing::Test {
     void MakePictures(int count)
     {
         for (int i = 0; i < count; ++i)
-            test::SavePicture(test::PatternPicture(160, 120, i / 2 * 2 + 1), root + "p" + std::to_string(100 + i) + ".jpg");
+            test::SavePicture(test::PatternPicture(160, 120, i / 2 * 2 + 1),
+                              root + "p" + std::to_string(100 + i) + ".jpg");
     }
     SearchResult Search(std::vector<std::string> rows, int stopAtYield = -1)
     {

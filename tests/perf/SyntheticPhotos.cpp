@@ -60,7 +60,8 @@ Scene MakeScene(int seed)
     for (int y = 0; y < SceneHeight; ++y)
         for (int x = 0; x < SceneWidth; ++x)
             for (int c = 0; c < 3; ++c)
-                scene[(std::size_t(y) * SceneWidth + x) * 3 + c] += y < horizon + slant * x ? sky + 10 * c : ground - 5 * c;
+                scene[(std::size_t(y) * SceneWidth + x) * 3 + c] +=
+                    y < horizon + slant * x ? sky + 10 * c : ground - 5 * c;
     for (int s = 0; s < 60; ++s) {
         const float cx = unit(random) * SceneWidth, cy = unit(random) * SceneHeight;
         const float rx = 6 + unit(random) * 90, ry = 6 + unit(random) * 90;
@@ -105,13 +106,14 @@ RgbImage Render(const Scene& scene, const CropPlan& plan)
         const int y0 = int(sy);
         const float fy = sy - y0;
         for (int x = 0; x < image.width; ++x) {
-            const float sx = std::clamp(left + (x + 0.5f) * regionWidth / image.width - 0.5f, 0.0f, SceneWidth - 1.001f);
+            const float sx =
+                std::clamp(left + (x + 0.5f) * regionWidth / image.width - 0.5f, 0.0f, SceneWidth - 1.001f);
             const int x0 = int(sx);
             const float fx = sx - x0;
             for (int c = 0; c < 3; ++c) {
                 const auto at = [&](int i, int j) { return scene[(std::size_t(j) * SceneWidth + i) * 3 + c]; };
                 const float v = (at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy) +
-                                (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy + plan.brightness;
+                    (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy + plan.brightness;
                 image.pixels[(std::size_t(y) * image.width + x) * 3 + c] =
                     static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
             }

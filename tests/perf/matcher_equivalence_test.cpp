@@ -77,8 +77,8 @@ TEST_F(MatcherEquivalence, FastMatcherFindsWhatTheLinearScanFinds)
         for (int t = 0; t < UsableProcessorCount(); ++t)
             workers.emplace_back([&linear, &pictures, &expected, &next, count] {
                 for (int i; (i = next++) < count;)
-                    expected[i] = linear.FindNearestAmongFirst(i, pictures[i].signature, pictures[i].height,
-                                                               pictures[i].width);
+                    expected[i] =
+                        linear.FindNearestAmongFirst(i, pictures[i].signature, pictures[i].height, pictures[i].width);
             });
     }
 
@@ -171,7 +171,8 @@ TEST(OverlapBound, CrowdedGroupFallsBackToTheUnboundedRecord)
     // And the matcher still finds a picture with such a signature.
     TSignature signature;
     for (std::uint16_t e : crowded)
-        signature.AddPositive({static_cast<std::uint8_t>(e / SignatureSide), static_cast<std::uint8_t>(e % SignatureSide)});
+        signature.AddPositive(
+            {static_cast<std::uint8_t>(e / SignatureSide), static_cast<std::uint8_t>(e % SignatureSide)});
     for (int c = 1; c <= 100; ++c)
         signature.AddNegative({static_cast<std::uint8_t>(c / 16), static_cast<std::uint8_t>(c % 16 + 1)});
     SimilarityMatcher matcher;

@@ -60,9 +60,8 @@ void PairListModelTest::rowTexts_data()
     QTest::newRow("whole") << a << QByteArray("/pics/sub/b.jpg") << QString(a) << 56.0 << "56";
     QTest::newRow("hundred, no percent sign") << a << b << QString(a) << 100.0 << "100";
     QTest::newRow("half rounds away from zero") << a << b << QString(a) << 1.5 << "2";
-    QTest::newRow("names differing only in case")
-        << QByteArray("/pics/Photo.JPG") << QByteArray("/pics/photo.jpg") << QStringLiteral("/pics/Photo.JPG") << 99.0
-        << "99";
+    QTest::newRow("names differing only in case") << QByteArray("/pics/Photo.JPG") << QByteArray("/pics/photo.jpg")
+                                                  << QStringLiteral("/pics/Photo.JPG") << 99.0 << "99";
     QTest::newRow("not UTF-8") << QByteArray("/pics/caf\xE9.jpg") << QByteArray("/pics/caf\xC3\xA9.jpg")
                                << QStringLiteral(u"/pics/caf\uFFFD.jpg") << 1.0 << "1";
 }

@@ -190,7 +190,8 @@ TEST_F(PictureActionFlow, MoveOntoATakenNameFailsAndKeepsEverything)
 
 TEST_F(PictureActionFlow, MoveAcrossFileSystems)
 {
-    struct stat tmp {}, shm {};
+    struct stat tmp {
+    }, shm{};
     if (::stat(folder_.Path().c_str(), &tmp) != 0 || ::stat("/dev/shm", &shm) != 0 || tmp.st_dev == shm.st_dev)
         GTEST_SKIP() << "/dev/shm is not another file system here";
     TemporaryFolder target("/dev/shm");

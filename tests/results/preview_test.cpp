@@ -132,9 +132,9 @@ void PreviewTest::fitNeverEnlarges()
 
 void PreviewTest::decodesByExtension_data()
 {
-    QTest::addColumn<QByteArray>("name");     // bytes
+    QTest::addColumn<QByteArray>("name");    // bytes
     QTest::addColumn<QByteArray>("format");  // how to write it; "golden:<file>" copies a stored picture
-    QTest::addColumn<QSize>("size");          // the decoded size, empty when it must not load
+    QTest::addColumn<QSize>("size");         // the decoded size, empty when it must not load
     QTest::newRow("jpg") << QByteArray("a.jpg") << QByteArray("jpeg") << QSize(33, 21);
     QTest::newRow("JPEG") << QByteArray("b.JPEG") << QByteArray("jpeg") << QSize(33, 21);
     QTest::newRow("bmp") << QByteArray("c.bmp") << QByteArray("bmp") << QSize(33, 21);

@@ -53,7 +53,7 @@ TEST(SortProcedures, EqualSimilaritiesEndInTheOrderTheStepsGive)
     EXPECT_EQ(FirstIndexes(pairs), (std::vector<int>{2, 1, 0}));  // 10, second 50, first 50
     SortPairs(pairs, 0, 2, CompareSimilarity, true);
     EXPECT_EQ(FirstIndexes(pairs), (std::vector<int>{1, 0, 2}));  // second 50, first 50, 10
-    EXPECT_EQ(pairs[0].PicIndex2, 11);  // whole pairs move, not just their keys
+    EXPECT_EQ(pairs[0].PicIndex2, 11);                            // whole pairs move, not just their keys
     EXPECT_EQ(pairs[2].Similarity, 10);
 }
 
@@ -206,13 +206,12 @@ TEST_P(LargeSort, SortsEveryPairOnceWithOneBreakBetweenThePhases)
     SortPairs(pairs, 0, size - 1, CompareSimilarity, false, [&pairs, &breaks] {
         ++breaks;
         // The quicksort phase has left the smallest pair within the first 16.
-        const auto smallest = std::min_element(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
-            return a.Similarity < b.Similarity;
-        });
-        EXPECT_LE(smallest->Similarity, std::min_element(pairs.begin(), pairs.begin() + 16, [](const auto& a,
-                                                                                             const auto& b) {
-                                            return a.Similarity < b.Similarity;
-                                        })->Similarity);
+        const auto smallest = std::min_element(
+            pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.Similarity < b.Similarity; });
+        EXPECT_LE(smallest->Similarity,
+                  std::min_element(pairs.begin(), pairs.begin() + 16, [](const auto& a, const auto& b) {
+                      return a.Similarity < b.Similarity;
+                  })->Similarity);
     });
     EXPECT_EQ(breaks, 1);
     EXPECT_TRUE(std::is_sorted(pairs.begin(), pairs.end(),

@@ -16,7 +16,9 @@ TEST(NumberText, WholeNumbersWithGroupSeparators)
     EXPECT_EQ(FormatWholeNumber(999.5, ","), "1,000");  // halves away from zero
     EXPECT_EQ(FormatWholeNumber(56.49, ","), "56");
     EXPECT_EQ(FormatWholeNumber(1234567, "."), "1.234.567");
-    EXPECT_EQ(FormatWholeNumber(123456, "\xC2\xA0"), "123\xC2\xA0" "456");
+    EXPECT_EQ(FormatWholeNumber(123456, "\xC2\xA0"),
+              "123\xC2\xA0"
+              "456");
     EXPECT_EQ(FormatWholeNumber(-2.5, ","), "-3");
     EXPECT_EQ(FormatWholeNumber(-0.4, ","), "0");
 }
@@ -51,11 +53,11 @@ TEST(ResultColumns, PathColumnsShareTheRestWithinBounds)
         int client, similarity, first, second;
     };
     for (const Case& c : std::initializer_list<Case>{
-             {781, 80, 351, 350},     // the first takes the odd pixel
+             {781, 80, 351, 350},  // the first takes the odd pixel
              {780, 80, 350, 350},
-             {200, 80, 100, 100},     // never below the minimum
+             {200, 80, 100, 100},  // never below the minimum
              {0, 80, 100, 100},
-             {2000, 100, 800, 800},   // never above the maximum
+             {2000, 100, 800, 800},  // never above the maximum
              {1700, 100, 800, 800},
              {1000, 50, 475, 475},
          }) {
