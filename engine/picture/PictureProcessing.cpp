@@ -45,6 +45,39 @@ constexpr std::array<std::uint8_t, 256> MakeHalftoneGreys()
 
 const std::array<std::uint8_t, 256> HalftoneGreys = MakeHalftoneGreys();
 
+void SortPair(std::uint8_t& a, std::uint8_t& b)
+{
+    const std::uint8_t low = std::min(a, b);
+    b = std::max(a, b);
+    a = low;
+}
+
+// The median of nine values by a fixed network of 19 exchanges (no branches);
+// the median is one value whatever the method.
+std::uint8_t MedianOfNine(std::array<std::uint8_t, 9> p)
+{
+    SortPair(p[1], p[2]);
+    SortPair(p[4], p[5]);
+    SortPair(p[7], p[8]);
+    SortPair(p[0], p[1]);
+    SortPair(p[3], p[4]);
+    SortPair(p[6], p[7]);
+    SortPair(p[1], p[2]);
+    SortPair(p[4], p[5]);
+    SortPair(p[7], p[8]);
+    SortPair(p[0], p[3]);
+    SortPair(p[5], p[8]);
+    SortPair(p[4], p[7]);
+    SortPair(p[3], p[6]);
+    SortPair(p[1], p[4]);
+    SortPair(p[2], p[5]);
+    SortPair(p[4], p[7]);
+    SortPair(p[4], p[2]);
+    SortPair(p[6], p[4]);
+    SortPair(p[4], p[2]);
+    return p[4];
+}
+
 }  // namespace
 
 std::uint8_t GreyLevel(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
@@ -53,7 +86,13 @@ std::uint8_t GreyLevel(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
     constexpr long double GreenWeight = 59.0L / 100.0L;
     constexpr long double BlueWeight = 11.0L / 100.0L;
     const long double sum = (RedWeight * red + GreenWeight * green) + BlueWeight * blue;
-    return static_cast<std::uint8_t>(static_cast<int>(sum));
+    // Truncating the extended sum directly switches the x87 rounding mode
+    // twice per pixel. Through the nearest double it costs one comparison:
+    // that double is the truncation, or one more when it rounded up to a whole number.
+    int level = static_cast<int>(static_cast<double>(sum));
+    if (level > sum)
+        --level;
+    return static_cast<std::uint8_t>(level);
 }
 
 std::uint8_t HalftoneGrey(std::uint8_t level)
@@ -71,8 +110,7 @@ void MedianFilter3x3(GreyImage& image)
             for (int dr = -1; dr <= 1; ++dr)
                 for (int dx = -1; dx <= 1; ++dx)
                     window[k++] = image[(r + dr) * Side + x + dx];
-            std::nth_element(window.begin(), window.begin() + 4, window.end());
-            image[r * Side + x] = window[4];
+            image[r * Side + x] = MedianOfNine(window);
         }
     }
 }

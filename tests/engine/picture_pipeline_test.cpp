@@ -9,7 +9,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <set>
 
 namespace orvanel {
@@ -26,6 +28,17 @@ TEST(GreyConversion, ExtendedPrecisionTruncates)
     for (int v = 0; v < 256; ++v)
         shifted += GreyLevel(v, v, v) == v - 1;
     EXPECT_EQ(shifted, 48);
+}
+
+TEST(GreyConversion, EveryColourTruncatesLikeTheExtendedSum)
+{
+    constexpr long double Red = 3.0L / 10.0L, Green = 59.0L / 100.0L, Blue = 11.0L / 100.0L;
+    for (int r = 0; r < 256; ++r)
+        for (int g = 0; g < 256; ++g)
+            for (int b = 0; b < 256; ++b) {
+                const long double sum = (Red * r + Green * g) + Blue * b;
+                ASSERT_EQ(GreyLevel(r, g, b), static_cast<int>(sum)) << r << " " << g << " " << b;
+            }
 }
 
 TEST(GreyConversion, HalftoneLeavesTwelveLevels)
@@ -61,6 +74,32 @@ TEST(MedianFilter, WorksInPlaceFromTheBottomRight)
     MedianFilter3x3(image);
     EXPECT_EQ(image[5 * 128 + 5], 0);
     EXPECT_EQ(image[6 * 128 + 5], 0);
+}
+
+TEST(MedianFilter, GivesThePlainInPlaceMedianOnNoise)
+{
+    // The reference: every window sorted in full, in the filter's order.
+    const auto plainFilter = [](GreyImage image) {
+        for (int r = 126; r >= 1; --r)
+            for (int x = 126; x >= 1; --x) {
+                std::vector<std::uint8_t> window;
+                for (int dr = -1; dr <= 1; ++dr)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        window.push_back(image[(r + dr) * 128 + x + dx]);
+                std::sort(window.begin(), window.end());
+                image[r * 128 + x] = window[4];
+            }
+        return image;
+    };
+    std::mt19937 random(5);
+    for (int levels : {2, 12, 256}) {
+        GreyImage image;
+        for (std::uint8_t& pixel : image)
+            pixel = static_cast<std::uint8_t>(random() % levels * (255 / (levels - 1)));
+        const GreyImage expected = plainFilter(image);
+        MedianFilter3x3(image);
+        EXPECT_EQ(image, expected) << levels << " levels";
+    }
 }
 
 TEST(Signature, MeanRoundsDown)
