@@ -1,55 +1,31 @@
 #include "PreviewPicture.h"
 
-#include "PreviewTexts.h"
+#include "PictureFile.h"
+#include "PictureTypes.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace orvanel {
 
 namespace {
 
-QByteArray DecoderForType(const std::string& type)
+QByteArray DecoderFor(PictureType type)
 {
-    if (type == "JPG" || type == "JPEG")
+    switch (type) {
+    case PictureType::Jpeg:
         return "jpeg";
-    if (type == "BMP")
+    case PictureType::Bmp:
         return "bmp";
-    if (type == "GIF")
+    case PictureType::Gif:
         return "gif";
-    if (type == "PNG")
+    case PictureType::Png:
         return "png";
-    return {};
-}
-
-// The whole file, or errno.
-int ReadWholeFile(const std::string& path, QByteArray& contents)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    int error = 0;
-    char block[65536];
-    for (;;) {
-        const ssize_t count = ::read(fd, block, sizeof block);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            break;
-        }
-        if (count == 0)
-            break;
-        contents.append(block, count);
+    case PictureType::Unknown:
+        break;
     }
-    ::close(fd);
-    return error;
+    return {};
 }
 
 QString Failure(const std::string& path, const QString& reason)
@@ -61,14 +37,17 @@ QString Failure(const std::string& path, const QString& reason)
 
 PreviewPicture LoadPreviewPicture(const std::string& path)
 {
-    const std::size_t slash = path.rfind('/');
-    const QByteArray decoder = DecoderForType(PictureTypeText(path.substr(slash == std::string::npos ? 0 : slash + 1)));
+    const QByteArray decoder = DecoderFor(PictureTypeOf(path));
     if (decoder.isEmpty())
         return {{}, Failure(path, QStringLiteral("No decoder for this file extension."))};
 
     QByteArray contents;
-    if (const int error = ReadWholeFile(path, contents))
-        return {{}, Failure(path, QString::fromLocal8Bit(std::strerror(error)))};
+    try {
+        const std::vector<std::uint8_t> bytes = ReadPictureFile(path);
+        contents = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    } catch (const PictureError& error) {
+        return {{}, Failure(path, QString::fromLocal8Bit(error.what()))};
+    }
 
     QBuffer buffer(&contents);
     buffer.open(QIODevice::ReadOnly);
