@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace orvanel {
 
@@ -46,7 +47,14 @@ public:
     }
     RegularFile(const RegularFile&) = delete;
     RegularFile& operator=(const RegularFile&) = delete;
-    ~RegularFile() { ::close(fd_); }
+    ~RegularFile()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+
+    // Hands the descriptor over to the caller.
+    int Release() { return std::exchange(fd_, -1); }
 
     int Descriptor() const { return fd_; }
     std::int64_t Size() const { return size_; }
@@ -83,6 +91,11 @@ PictureType PictureTypeOf(const std::string& path)
     if (type == "PNG")
         return PictureType::Png;
     return PictureType::Unknown;
+}
+
+int OpenPictureFile(const std::string& path)
+{
+    return RegularFile(path).Release();
 }
 
 std::vector<std::uint8_t> ReadPictureFile(const std::string& path, MemoryAllowance& memory)

@@ -26,7 +26,12 @@ PictureType PictureTypeOf(const std::string& path);
 // that much, and nothing larger is held in memory.
 inline constexpr std::int64_t MaxPictureFileBytes = std::int64_t(512) << 20;
 
-// The whole regular file at `path`. The open never blocks: a fifo or device
+// A read-only descriptor of the regular file at `path`, for the caller to
+// close. The open never blocks: a fifo or device put in a picture's place is
+// refused, not waited on, and a device is not even opened. Throws PictureError.
+int OpenPictureFile(const std::string& path);
+
+// The whole regular file at `path`, opened as OpenPictureFile opens it. The open never blocks: a fifo or device
 // put in a picture's place is refused, not waited on. A file above
 // MaxPictureFileBytes is refused; its size is claimed from `memory` before
 // the bytes are read. Throws PictureError.
