@@ -11,11 +11,23 @@
 #include "SimilarityMatcher.h"
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+
+namespace {
+
+double ProcessorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -35,9 +47,11 @@ int main(int argc, char** argv)
             matcher.Add(count++, p.signature, p.height, p.width);
         });
         const Clock::time_point added = Clock::now();
+        const double processorBefore = ProcessorSeconds();
         const int threads = orvanel::UsableProcessorCount();
         const std::vector<std::optional<orvanel::Match>> found = matcher.FindNearestOfAdded(0, count, threads);
         const Clock::time_point matched = Clock::now();
+        const double matchProcessorSeconds = ProcessorSeconds() - processorBefore;
 
         long long pairs = 0, compared = 0;
         for (int i = 0; i < count; ++i) {
@@ -50,13 +64,12 @@ int main(int argc, char** argv)
         getrusage(RUSAGE_SELF, &usage);
         std::printf("pictures %d, threads %d\n", count, threads);
         std::printf("read and added: %.2f s\n", addSeconds);
-        std::printf("matched: %.2f s (%.3f ns per compared picture, all threads)\n", matchSeconds,
-                    matchSeconds * 1e9 / static_cast<double>(compared));
+        std::printf("matched: %.2f s (%.3f ns per compared picture), processor time %.2f s (%.3f ns per compared "
+                    "picture)\n",
+                    matchSeconds, matchSeconds * 1e9 / static_cast<double>(compared), matchProcessorSeconds,
+                    matchProcessorSeconds * 1e9 / static_cast<double>(compared));
         std::printf("pairs %lld, compared %lld\n", pairs, compared);
-        std::printf("processor time %.1f s, peak resident memory %.0f MB\n",
-                    usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-                        usage.ru_stime.tv_usec / 1e6,
-                    usage.ru_maxrss / 1024.0);
+        std::printf("peak resident memory %.0f MB\n", usage.ru_maxrss / 1024.0);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "match_at_scale: %s\n", error.what());
         return 1;

@@ -49,6 +49,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             options.json = true;
         } else if (argument == "--signatures") {
             options.signatures = true;
+        } else if (argument == "--cache" || argument.starts_with("--cache=")) {
+            if (argument == "--cache" && i + 1 == arguments.size()) {
+                parsed.error = "--cache needs a file";
+                return parsed;
+            }
+            options.cache = argument == "--cache" ? arguments[++i] : argument.substr(8);
+            if (options.cache.empty()) {
+                parsed.error = "--cache needs a file";
+                return parsed;
+            }
         } else if (argument == "--types" || argument.starts_with("--types=")) {
             std::string list;
             if (argument == "--types") {

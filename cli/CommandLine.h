@@ -14,6 +14,7 @@ struct ScanOptions {
     bool searchPng = false;
     bool json = false;
     bool signatures = false;
+    std::string cache;                 // the analysis cache file, empty for none
     std::vector<std::string> folders;  // as given
 };
 
@@ -26,7 +27,9 @@ struct ParsedCommandLine {
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 inline constexpr const char* UsageText =
-    "Usage: orvanel-scan [--types bmp,jpg,gif,png] [--json [--signatures]] FOLDER...\n"
-    "Finds pictures that look alike in the folder trees and prints the pairs.\n";
+    "Usage: orvanel-scan [--types bmp,jpg,gif,png] [--json [--signatures]] [--cache FILE] FOLDER...\n"
+    "Finds pictures that look alike in the folder trees and prints the pairs.\n"
+    "--cache FILE keeps the pictures' analyses in FILE, so that a second search of\n"
+    "unchanged folders need not decode them again.\n";
 
 }  // namespace orvanel

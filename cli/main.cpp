@@ -1,5 +1,6 @@
 // orvanel-scan: the command-line face of the search engine.
 
+#include "AnalysisCacheFile.h"
 #include "CommandLine.h"
 #include "JsonReport.h"
 #include "LexicalPath.h"
@@ -13,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <limits.h>
 
 namespace {
@@ -71,16 +73,32 @@ int Run(const orvanel::ScanOptions& options)
             std::cerr << "orvanel-scan: warning: '" << folder << "' is not a folder; passed over\n";
     }
 
+    // The cache is opened before the search and written after it; what goes
+    // wrong with it is told, and the search goes on without it.
+    std::optional<orvanel::AnalysisCacheFile> cache;
+    const auto tellCacheWarnings = [&cache] {
+        for (const std::string& warning : cache->TakeWarnings())
+            std::cerr << "orvanel-scan: warning: " << warning << '\n';
+    };
+    if (!options.cache.empty()) {
+        cache.emplace(options.cache);
+        tellCacheWarnings();
+    }
+
     stopRequest = &catalogue.SearchStopped;
     std::signal(SIGINT, RequestStop);
     orvanel::TerminalProgress progress(isatty(STDERR_FILENO));
     catalogue.SearchStopped = false;
     catalogue.SearchStartTick = orvanel::TickCount();
-    const orvanel::SearchResult result = orvanel::RunSearch(catalogue, rows, progress);
+    const orvanel::SearchResult result = orvanel::RunSearch(catalogue, rows, progress, cache ? &*cache : nullptr);
     const std::uint32_t elapsed = orvanel::TickCount() - catalogue.SearchStartTick;
     const bool interrupted = result.outcome == orvanel::SearchOutcome::Interrupted;
     catalogue.SearchStopped = true;
     progress.Finish();
+    if (cache) {
+        cache->Save();
+        tellCacheWarnings();
+    }
 
     if (options.json) {
         orvanel::WriteJsonReport(std::cout, catalogue, options.signatures);

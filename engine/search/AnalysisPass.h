@@ -6,13 +6,15 @@
 // Threading: runs on the search's thread; a stop request (SearchStopped) is
 // taken up before each picture, never in the middle of one.
 
+#include "AnalysisCache.h"
 #include "Catalogue.h"
 #include "SearchObserver.h"
 
 namespace orvanel {
 
 // Expects the scan lists trimmed and PairList allocated. Pictures that cannot
-// be analysed stay at TCCVStage::None.
-void AnalysePictures(Catalogue& catalogue, SearchObserver& observer);
+// be analysed stay at TCCVStage::None. `cache`, when given, supplies the
+// analyses it holds and keeps the new ones.
+void AnalysePictures(Catalogue& catalogue, SearchObserver& observer, AnalysisCache* cache = nullptr);
 
 }  // namespace orvanel

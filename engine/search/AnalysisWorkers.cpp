@@ -14,8 +14,9 @@ constexpr std::size_t LoadMemory = std::size_t(512) << 20;
 
 }  // namespace
 
-AnalysisWorkers::AnalysisWorkers(const Catalogue& catalogue, int workerCount)
-    : catalogue_(catalogue), loadMemory_(LoadMemory), window_(static_cast<std::size_t>(WindowPerWorker * workerCount))
+AnalysisWorkers::AnalysisWorkers(const Catalogue& catalogue, int workerCount, AnalysisCache* cache)
+    : catalogue_(catalogue), cache_(cache), loadMemory_(LoadMemory),
+      window_(static_cast<std::size_t>(WindowPerWorker * workerCount))
 {
     for (int w = 0; w < workerCount; ++w)
         workers_.emplace_back([this](std::stop_token stop) { Work(stop); });
@@ -62,7 +63,7 @@ void AnalysisWorkers::Work(std::stop_token stop)
         }
         Slot result;
         try {
-            result.analysis = AnalysePicture(catalogue_.FullPath(index), &loadMemory_);
+            result.analysis = AnalyseThroughCache(catalogue_.FullPath(index), cache_, &loadMemory_);
         } catch (...) {
             result.failure = std::current_exception();
         }

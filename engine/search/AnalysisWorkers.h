@@ -9,6 +9,7 @@
 // the last one taken; the destructor lets each finish the picture in hand and
 // joins them.
 
+#include "AnalysisCache.h"
 #include "Catalogue.h"
 #include "MemoryBudget.h"
 #include "PictureAnalysis.h"
@@ -25,7 +26,8 @@ namespace orvanel {
 
 class AnalysisWorkers {
 public:
-    AnalysisWorkers(const Catalogue& catalogue, int workerCount);
+    // `cache`, when given, supplies the analyses it holds and keeps the new ones.
+    AnalysisWorkers(const Catalogue& catalogue, int workerCount, AnalysisCache* cache = nullptr);
     ~AnalysisWorkers();
     AnalysisWorkers(const AnalysisWorkers&) = delete;
     AnalysisWorkers& operator=(const AnalysisWorkers&) = delete;
@@ -44,6 +46,7 @@ private:
     void Work(std::stop_token stop);
 
     const Catalogue& catalogue_;
+    AnalysisCache* cache_;
     MemoryBudget loadMemory_;
     std::mutex mutex_;
     std::condition_variable_any resultReady_;

@@ -41,7 +41,8 @@ bool IsFolderRowSkipped(const std::vector<std::string>& rows, std::size_t index)
     return false;
 }
 
-SearchResult RunSearch(Catalogue& catalogue, const std::vector<std::string>& rows, SearchObserver& observer)
+SearchResult RunSearch(Catalogue& catalogue, const std::vector<std::string>& rows, SearchObserver& observer,
+                       AnalysisCache* cache)
 {
     SearchResult result;
     if (rows.empty()) {
@@ -63,7 +64,7 @@ SearchResult RunSearch(Catalogue& catalogue, const std::vector<std::string>& row
         if (!catalogue.SearchStopped) {
             catalogue.AllocatePairList();
             try {
-                AnalysePictures(catalogue, observer);
+                AnalysePictures(catalogue, observer, cache);
             } catch (...) {
                 catalogue.TrimPairList();
                 throw;

@@ -7,6 +7,7 @@
 // time by setting `Catalogue::SearchStopped`; the search then ends at its next
 // stop check, keeping what it found.
 
+#include "AnalysisCache.h"
 #include "Catalogue.h"
 #include "SearchObserver.h"
 
@@ -36,7 +37,9 @@ bool IsFolderRowSkipped(const std::vector<std::string>& rows, std::size_t index)
 
 // Runs one search over `rows` with the file types chosen in `catalogue`.
 // The caller clears `SearchStopped` before and sets it after, as the start
-// button does; the driver reads it.
-SearchResult RunSearch(Catalogue& catalogue, const std::vector<std::string>& rows, SearchObserver& observer);
+// button does; the driver reads it. `cache`, when given, supplies the analyses
+// it holds and keeps the new ones.
+SearchResult RunSearch(Catalogue& catalogue, const std::vector<std::string>& rows, SearchObserver& observer,
+                       AnalysisCache* cache = nullptr);
 
 }  // namespace orvanel

@@ -18,6 +18,11 @@ struct PictureAnalysis {
     TSignature Signature;
 };
 
+// The version of the analysis: raised whenever a change to decoding, the grey
+// picture or the signature could give any file another outcome, so that
+// analyses kept from an older version are not taken for current ones.
+inline constexpr int AnalysisVersion = 1;
+
 // Pictures whose one-eighth-scale size is below this in either direction are
 // too small to analyse.
 inline constexpr int MinimumAnalysedSide = 5;

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <thread>
@@ -29,12 +34,17 @@ TEST(CommandLine, Arguments)
     EXPECT_FALSE(typed.options->searchJpg || typed.options->searchBmp);
 
     EXPECT_TRUE(parse({"--types=jpg", "--", "--odd-folder"}).options);
+    EXPECT_EQ(parse({"--cache", "c.db", "x"}).options->cache, "c.db");
+    EXPECT_EQ(parse({"--cache=c.db", "x"}).options->cache, "c.db");
+    EXPECT_TRUE(parse({"x"}).options->cache.empty());
     for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{{},
                                                                                      {"--types", "tif", "x"},
                                                                                      {"--types"},
                                                                                      {"--signatures", "x"},
                                                                                      {"--bogus", "x"},
-                                                                                     {"--types", "", "x"}})
+                                                                                     {"--types", "", "x"},
+                                                                                     {"x", "--cache"},
+                                                                                     {"--cache=", "x"}})
         EXPECT_FALSE(parse(bad).options) << (bad.empty() ? "(none)" : bad[0]);
 }
 
@@ -111,6 +121,91 @@ TEST(Scanner, InterruptKeepsWhatWasFound)
     EXPECT_TRUE(run.err.starts_with("Search interrupted.")) << run.err;
     EXPECT_TRUE(run.out.starts_with("{\"pictures\": [")) << run.out.substr(0, 100);
     EXPECT_TRUE(run.out.ends_with("]}\n"));
+}
+
+// A folder of pictures with one pair, searched with and without the cache.
+class ScannerCache : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root_ = test::FolderRow(dir_);
+        QDir().mkpath(QString::fromStdString(root_ + "pictures"));
+        test::SavePicture(test::PatternPicture(240, 180, 1), Picture("a.jpg"));
+        test::SavePicture(test::PatternPicture(240, 180, 1), Picture("b.jpg"));
+        test::SavePicture(test::PatternPicture(180, 240, 2), Picture("c.jpg"));
+        test::WriteFile(Picture("broken.jpg"), "not a picture");
+        cache_ = root_ + "cache.db";
+    }
+    std::string Picture(const std::string& name) const { return root_ + "pictures/" + name; }
+    ScannerRun Scan(bool withCache) const
+    {
+        QStringList arguments = {"--json", "--signatures", QString::fromStdString(root_ + "pictures")};
+        if (withCache)
+            arguments = QStringList{"--cache", QString::fromStdString(cache_)} + arguments;
+        return RunScanner(arguments);
+    }
+    // The search with the cache gives exactly the output of the search without it.
+    void ExpectSameAsWithout(const std::string& warning) const
+    {
+        const ScannerRun cached = Scan(true), plain = Scan(false);
+        EXPECT_EQ(cached.exitCode, 0) << cached.err;
+        EXPECT_EQ(cached.out, plain.out);
+        if (warning.empty())
+            EXPECT_EQ(cached.err.find("warning"), std::string::npos) << cached.err;
+        else
+            EXPECT_NE(cached.err.find(warning), std::string::npos) << cached.err;
+    }
+    void Sql(const std::string& statements) const
+    {
+        sqlite3* database = nullptr;
+        ASSERT_EQ(sqlite3_open(cache_.c_str(), &database), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(database, statements.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(database);
+    }
+
+    QTemporaryDir dir_;
+    std::string root_, cache_;
+};
+
+TEST_F(ScannerCache, SecondSearchTakesTheKeptAnalysesAndChangedFilesAreAnalysedAfresh)
+{
+    ExpectSameAsWithout("");
+    ExpectSameAsWithout("");
+
+    // The kept analyses are what the second search uses: a doctored size shows.
+    Sql("UPDATE pictures SET width = width + 1 WHERE path = CAST('" + Picture("c.jpg") + "' AS BLOB)");
+    const ScannerRun doctored = Scan(true);
+    EXPECT_NE(doctored.out, Scan(false).out);
+
+    // Changed (c.jpg now holds another picture), renamed, removed and added files.
+    test::SavePicture(test::PatternPicture(180, 240, 3), Picture("c.jpg"));
+    QFile::rename(QString::fromStdString(Picture("b.jpg")), QString::fromStdString(Picture("renamed.jpg")));
+    QFile::remove(QString::fromStdString(Picture("a.jpg")));
+    test::SavePicture(test::PatternPicture(240, 180, 1), Picture("added.jpg"));
+    ExpectSameAsWithout("");
+}
+
+TEST_F(ScannerCache, CacheThatCannotBeTrustedIsPassedOverWithAWarning)
+{
+    test::WriteFile(cache_, "These are my notes, not a cache.\n");
+    ExpectSameAsWithout("is not a cache");
+
+    QFile::remove(QString::fromStdString(cache_));
+    ExpectSameAsWithout("");
+    Sql("PRAGMA user_version = 999");
+    ExpectSameAsWithout("another version");
+    ExpectSameAsWithout("");
+
+    // Another search holding the file: this one goes on without it.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(cache_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ExpectSameAsWithout("in use by another search");
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    chmod(cache_.c_str(), 0444);
+    ExpectSameAsWithout("cannot be written");
 }
 
 }  // namespace

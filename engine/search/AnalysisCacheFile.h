@@ -1,0 +1,70 @@
+#pragma once
+// The analysis cache kept in an SQLite database file between searches.
+//
+// The file is trusted only as far as it proves itself: one that is not a
+// cache, is damaged, holds analyses of another version, cannot be written or
+// is in use by another search gives a warning, and the search goes on without
+// it (or with it emptied, for another version; or only reading it, when it
+// cannot be written). Entries that do not hold together are passed over.
+//
+// Threading: made, saved and destroyed on one thread; `Find` and `Keep` may
+// run on the analysis workers meanwhile. While the object lives it holds the
+// file's write lock, so a second search with the same file finds it in use.
+
+#include "AnalysisCache.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+
+namespace orvanel {
+
+class AnalysisCacheFile : public AnalysisCache {
+public:
+    // Opens the cache at `path`, creating it when there is no file there.
+    explicit AnalysisCacheFile(const std::string& path);
+    ~AnalysisCacheFile() override;
+    AnalysisCacheFile(const AnalysisCacheFile&) = delete;
+    AnalysisCacheFile& operator=(const AnalysisCacheFile&) = delete;
+
+    const AnalysisOutcome* Find(const std::string& path, const FileIdentity& identity) const override;
+    void Keep(const std::string& path, const FileIdentity& identity, const AnalysisOutcome& outcome) override;
+
+    // Writes what was kept since opening and lets go of the file.
+    void Save();
+
+    // What went wrong so far, one sentence each, for the user; emptied by the call.
+    std::vector<std::string> TakeWarnings();
+    // Entries loaded from the file, and files found in them during the search.
+    int LoadedCount() const { return static_cast<int>(loaded_.size()); }
+    int FoundCount() const { return found_; }
+
+private:
+    struct Entry {
+        FileIdentity identity;
+        AnalysisOutcome outcome;
+    };
+
+    void Open();
+    bool Prepare();
+    void Load();
+    void Close();
+    void Warn(const std::string& what);
+    void WarnUntrusted();
+    bool Execute(const char* statement);
+
+    std::string path_;
+    sqlite3* database_ = nullptr;
+    bool writable_ = false;
+    std::vector<std::string> warnings_;
+    std::unordered_map<std::string, Entry> loaded_;
+    mutable std::atomic<int> found_{0};
+    std::mutex keptMutex_;
+    std::vector<std::pair<std::string, Entry>> kept_;
+};
+
+}  // namespace orvanel

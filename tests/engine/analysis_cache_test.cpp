@@ -1,0 +1,216 @@
+// The analysis cache file: what it keeps comes back only for the same file as
+// it was, and a file that cannot be trusted is never used blindly.
+
+#include "AnalysisCacheFile.h"
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace orvanel {
+namespace {
+
+PictureAnalysis SomeAnalysis(int seed)
+{
+    PictureAnalysis analysis{40 + seed, 30, {}};
+    for (int k = 1; k <= 120; ++k)
+        analysis.Signature.AddPositive({static_cast<std::uint8_t>((k * 7 + seed) % 128), static_cast<std::uint8_t>(k)});
+    for (int k = 1; k <= 80; ++k)
+        analysis.Signature.AddNegative({static_cast<std::uint8_t>(k), static_cast<std::uint8_t>((k * 3 + seed) % 128)});
+    return analysis;
+}
+
+bool SameOutcome(const AnalysisOutcome& a, const AnalysisOutcome& b)
+{
+    if (a.has_value() != b.has_value())
+        return false;
+    if (!a)
+        return true;
+    return a->Height == b->Height && a->Width == b->Width &&
+        std::ranges::equal(a->Signature.Positive(), b->Signature.Positive()) &&
+        std::ranges::equal(a->Signature.Negative(), b->Signature.Negative());
+}
+
+std::string Contents(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void RunSql(const std::string& path, const std::string& statements)
+{
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &database), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(database, statements.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(database);
+    sqlite3_close(database);
+}
+
+std::string JoinedWarnings(AnalysisCacheFile& cache)
+{
+    std::string joined;
+    for (const std::string& warning : cache.TakeWarnings())
+        joined += warning + "\n";
+    return joined;
+}
+
+class AnalysisCacheFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path_ = test::FolderRow(dir_) + "cache.db";
+        AnalysisCacheFile cache(path_);
+        for (int k = 0; k < 50; ++k)
+            cache.Keep("/pictures/" + std::to_string(k) + ".jpg", Identity(k), SomeAnalysis(k));
+        cache.Keep("/pictures/broken.jpg", Identity(99), std::nullopt);
+        cache.Save();
+        ASSERT_EQ(JoinedWarnings(cache), "");
+    }
+    static FileIdentity Identity(int k) { return {1000 + k, 1'700'000'000'123'456'789LL + k, 4242u + k}; }
+
+    QTemporaryDir dir_;
+    std::string path_;
+};
+
+TEST_F(AnalysisCacheFileTest, GivesBackWhatWasKeptForTheSameFileOnly)
+{
+    AnalysisCacheFile cache(path_);
+    EXPECT_EQ(JoinedWarnings(cache), "");
+    EXPECT_EQ(cache.LoadedCount(), 51);
+    const AnalysisOutcome* kept = cache.Find("/pictures/7.jpg", Identity(7));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(SameOutcome(*kept, SomeAnalysis(7)));
+    const AnalysisOutcome* broken = cache.Find("/pictures/broken.jpg", Identity(99));
+    ASSERT_NE(broken, nullptr);
+    EXPECT_FALSE(broken->has_value());
+
+    // Any change of size, time or inode, or another path, and the file is analysed afresh.
+    FileIdentity changed = Identity(7);
+    for (auto field : {&FileIdentity::size, &FileIdentity::modifiedNs}) {
+        changed = Identity(7);
+        ++(changed.*field);
+        EXPECT_EQ(cache.Find("/pictures/7.jpg", changed), nullptr);
+    }
+    changed = Identity(7);
+    ++changed.inode;
+    EXPECT_EQ(cache.Find("/pictures/7.jpg", changed), nullptr);
+    EXPECT_EQ(cache.Find("/pictures/renamed.jpg", Identity(7)), nullptr);
+    EXPECT_EQ(cache.FoundCount(), 2);
+}
+
+TEST_F(AnalysisCacheFileTest, AnotherVersionIsEmptiedAndFilledAnew)
+{
+    RunSql(path_, "PRAGMA user_version = " + std::to_string(AnalysisVersion + 1));
+    {
+        AnalysisCacheFile cache(path_);
+        EXPECT_NE(JoinedWarnings(cache).find("another version"), std::string::npos);
+        EXPECT_EQ(cache.Find("/pictures/7.jpg", Identity(7)), nullptr);
+        cache.Keep("/pictures/new.jpg", Identity(1), SomeAnalysis(1));
+        cache.Save();
+    }
+    AnalysisCacheFile again(path_);
+    EXPECT_EQ(JoinedWarnings(again), "");
+    EXPECT_EQ(again.LoadedCount(), 1);
+    EXPECT_NE(again.Find("/pictures/new.jpg", Identity(1)), nullptr);
+}
+
+TEST_F(AnalysisCacheFileTest, ReadOnlyFileIsUsedButNotWritten)
+{
+    chmod(path_.c_str(), 0444);
+    const std::string before = Contents(path_);
+    AnalysisCacheFile cache(path_);
+    EXPECT_NE(JoinedWarnings(cache).find("cannot be written"), std::string::npos);
+    EXPECT_NE(cache.Find("/pictures/7.jpg", Identity(7)), nullptr);
+    cache.Keep("/pictures/new.jpg", Identity(1), SomeAnalysis(1));
+    cache.Save();
+    EXPECT_EQ(JoinedWarnings(cache), "");
+    EXPECT_EQ(Contents(path_), before);
+}
+
+TEST_F(AnalysisCacheFileTest, FileInUseByAnotherSearchIsLeftAlone)
+{
+    AnalysisCacheFile first(path_);
+    AnalysisCacheFile second(path_);
+    EXPECT_NE(JoinedWarnings(second).find("in use by another search"), std::string::npos);
+    EXPECT_EQ(second.Find("/pictures/7.jpg", Identity(7)), nullptr);
+    second.Keep("/pictures/new.jpg", Identity(1), SomeAnalysis(1));
+    second.Save();
+    first.Save();
+    EXPECT_EQ(JoinedWarnings(first), "");
+    AnalysisCacheFile after(path_);
+    EXPECT_EQ(after.Find("/pictures/new.jpg", Identity(1)), nullptr);
+    EXPECT_EQ(after.LoadedCount(), 51);
+}
+
+TEST_F(AnalysisCacheFileTest, FilesThatCannotBeTrustedAreNotUsedNorChanged)
+{
+    const std::string good = Contents(path_);
+    std::string damaged = good;
+    for (std::size_t k = 4096 + 100; k < damaged.size(); k += 7)  // pages after the first
+        damaged[k] = static_cast<char>(damaged[k] ^ 0x5A);
+    const std::string otherDatabase = test::FolderRow(dir_) + "other.db";
+    RunSql(otherDatabase, "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('mine')");
+    const struct {
+        const char* what;
+        std::string contents;
+        const char* warning;
+    } cases[] = {
+        {"text file", "These are my holiday notes, not a database.\n", "is not a cache"},
+        {"damaged database", damaged, "is damaged"},
+        {"someone else's database", Contents(otherDatabase), "not an analysis cache"},
+    };
+    for (const auto& c : cases) {
+        test::WriteFile(path_, c.contents);
+        {
+            AnalysisCacheFile cache(path_);
+            EXPECT_NE(JoinedWarnings(cache).find(c.warning), std::string::npos) << c.what;
+            EXPECT_EQ(cache.Find("/pictures/7.jpg", Identity(7)), nullptr) << c.what;
+            cache.Keep("/pictures/new.jpg", Identity(1), SomeAnalysis(1));
+            cache.Save();
+        }
+        EXPECT_EQ(Contents(path_), c.contents) << c.what;
+    }
+}
+
+TEST_F(AnalysisCacheFileTest, EntriesThatDoNotHoldTogetherAreAnalysedAfresh)
+{
+    RunSql(path_,
+           "UPDATE pictures SET signature = x'0102ff' WHERE path = CAST('/pictures/3.jpg' AS BLOB);"
+           "UPDATE pictures SET height = 2 WHERE path = CAST('/pictures/4.jpg' AS BLOB);"
+           "UPDATE pictures SET stage = 7 WHERE path = CAST('/pictures/5.jpg' AS BLOB);");
+    AnalysisCacheFile cache(path_);
+    EXPECT_NE(JoinedWarnings(cache).find("3 entries that do not hold together"), std::string::npos);
+    for (int k : {3, 4, 5})
+        EXPECT_EQ(cache.Find("/pictures/" + std::to_string(k) + ".jpg", Identity(k)), nullptr) << k;
+    EXPECT_NE(cache.Find("/pictures/6.jpg", Identity(6)), nullptr);
+}
+
+TEST(AnalyseThroughCache, KeepsAnalysesAndFailuresOfReadableFilesOnly)
+{
+    QTemporaryDir dir;
+    const std::string root = test::FolderRow(dir);
+    test::SavePicture(test::PatternPicture(400, 300, 3), root + "a.jpg");
+    test::WriteFile(root + "broken.jpg", "no picture here");
+    AnalysisCacheFile cache(root + "cache.db");
+    const AnalysisOutcome fresh = AnalyseThroughCache(root + "a.jpg", &cache);
+    ASSERT_TRUE(fresh);
+    EXPECT_TRUE(SameOutcome(fresh, AnalysePicture(root + "a.jpg")));
+    EXPECT_FALSE(AnalyseThroughCache(root + "broken.jpg", &cache));
+    EXPECT_FALSE(AnalyseThroughCache(root + "missing.jpg", &cache));
+    cache.Save();
+
+    AnalysisCacheFile reopened(root + "cache.db");
+    EXPECT_EQ(reopened.LoadedCount(), 2);
+    EXPECT_TRUE(SameOutcome(AnalyseThroughCache(root + "a.jpg", &reopened), fresh));
+    EXPECT_EQ(reopened.FoundCount(), 1);
+}
+
+}  // namespace
+}  // namespace orvanel
