@@ -35,6 +35,11 @@ void TMainForm::ShowSearchResults()
     PairModel->resetToPairCount();
 }
 
+const ResultOrder& TMainForm::SortState() const
+{
+    return PairModel->order();
+}
+
 int TMainForm::SelectedPairRow() const
 {
     const int row = ListView1->selectedRow();
@@ -66,7 +71,7 @@ void TMainForm::ListView1ColumnClick(int column)
 {
     // Sorted in one go, without handling events: a click, a file action or a
     // search start that arrives meanwhile waits and then sees the sorted pairs.
-    if (!SortResultsByColumn(catalogue_, column))
+    if (!SortResultsByColumn(catalogue_, PairModel->order(), column))
         return;
     // The selected row number stays; the preview keeps the pair it shows.
     PairModel->refreshAllRows();
