@@ -44,15 +44,11 @@ void TMainForm::EnterSearchMode()
     ScannedCountLabel->adjustSize();
     DuplicatesFoundLabel->setText(tr("Duplicates found: 0"));
     DuplicatesFoundLabel->adjustSize();
-    ImageLabel1->setText(tr("No Image"));
-    ImageLabel2->setText(tr("No Image"));
-    PercentLabel->setText(QStringLiteral("0%"));
+    ShowNoPair();
     StartButton->setText(tr("Stop Search"));
     StartSearch1->setText(tr("Stop Search"));
-    for (PictureBox* image : {LeftImage, RightImage}) {
+    for (PictureBox* image : {LeftImage, RightImage})
         image->setEnabled(false);
-        image->ClearPicture();
-    }
     SetSearchPanelHeight(CentralPanel->height());
     shown_ = {};
     ShowProgressCaptions();
@@ -69,6 +65,7 @@ void TMainForm::EnterIdleMode()
     StartSearch1->setText(tr("Start Search"));
     LeftImage->setEnabled(true);
     RightImage->setEnabled(true);
+    UpdateFileButtons();
     SetSearchPanelHeight(0);
     QThread::msleep(ModeSwitchPauseMs);
 }
