@@ -4,12 +4,12 @@
 #include "BlockMatching.h"
 #include "PictureAnalysis.h"
 #include "ProcessorCount.h"
-#include "SearchTexts.h"
 
 namespace orvanel {
 
-void AnalysePictures(Catalogue& catalogue, SearchObserver& observer, AnalysisCache* cache)
+void AnalysePictures(Catalogue& catalogue, SearchObserver& observer, int& picturesReached, AnalysisCache* cache)
 {
+    const int total = catalogue.PictureCount();
     const int processors = UsableProcessorCount();
     // The pictures are analysed ahead on every processor and matched a block
     // at a time on every processor; everything the pass shows or records
@@ -17,13 +17,12 @@ void AnalysePictures(Catalogue& catalogue, SearchObserver& observer, AnalysisCac
     AnalysisWorkers workers(catalogue, processors, cache);
     BlockMatching matching(catalogue, observer, processors);
     try {
-        for (int i = 0; i < catalogue.PicCapacity; ++i) {
-            observer.Yield();
-            if (catalogue.SearchStopped) {
+        for (int i = 0; i < total; ++i) {
+            if (observer.IsCanceled()) {
                 matching.Finish();
                 return;
             }
-            catalogue.LastPicIndex = i;
+            picturesReached = i + 1;
             const std::optional<PictureAnalysis> analysis = workers.Take(i);
             if (!analysis)
                 continue;
@@ -41,7 +40,7 @@ void AnalysePictures(Catalogue& catalogue, SearchObserver& observer, AnalysisCac
         throw;
     }
     matching.Finish();
-    observer.FilesCountChanged(AnalysisCountCaption(catalogue.LastPicIndex + 1, catalogue.PicCapacity));
+    observer.PicturesCounted(picturesReached, total);
 }
 
 }  // namespace orvanel

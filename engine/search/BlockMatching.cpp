@@ -1,7 +1,5 @@
 #include "BlockMatching.h"
 
-#include "SearchTexts.h"
-
 namespace orvanel {
 
 namespace {
@@ -15,7 +13,7 @@ constexpr int BlockSize = 256;
 BlockMatching::BlockMatching(Catalogue& catalogue, SearchObserver& observer, int threadCount)
     : catalogue_(catalogue), observer_(observer), threadCount_(threadCount)
 {
-    matcher_.Reserve(catalogue.PicCapacity);
+    matcher_.Reserve(catalogue.PictureCount());
     waiting_.reserve(BlockSize);
 }
 
@@ -33,13 +31,15 @@ void BlockMatching::Finish()
     const int end = matcher_.Size();
     const int first = end - static_cast<int>(waiting_.size());
     const std::vector<std::optional<Match>> matches = matcher_.FindNearestOfAdded(first, end, threadCount_);
+    const int total = catalogue_.PictureCount();
     for (std::size_t k = 0; k < waiting_.size(); ++k) {
         const int index = waiting_[k];
         if (const std::optional<Match>& match = matches[k]) {
-            catalogue_.AppendPair(match->earlierIndex, index, SimilarityFromSharedEntries(match->sharedEntries));
-            observer_.DuplicatesFoundChanged(DuplicatesFoundCaption(catalogue_.PairCount()));
+            catalogue_.PairList.push_back(
+                {match->earlierIndex, index, SimilarityFromSharedEntries(match->sharedEntries)});
+            observer_.PairsFound(catalogue_.PairCount());
         }
-        observer_.FilesCountChanged(AnalysisCountCaption(index + 1, catalogue_.PicCapacity));
+        observer_.PicturesCounted(index + 1, total);
     }
     waiting_.clear();
 }
