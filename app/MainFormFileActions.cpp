@@ -29,7 +29,7 @@ FileActionPrompts TMainForm::FileActionDialogs()
         AddFolderDialog->SetCaption(QString::fromStdString(caption));
         if (!AddFolderDialog->Execute())
             return std::nullopt;
-        return AddFolderDialog->Directory().toStdString();
+        return AddFolderDialog->DirectoryPath();
     };
     return prompts;
 }
