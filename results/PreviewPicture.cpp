@@ -1,17 +1,14 @@
 #include "PreviewPicture.h"
 
+#include "PictureFile.h"
+#include "PictureTypes.h"
 #include "PreviewGeometry.h"
-#include "PreviewTexts.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QImageReader>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <mutex>
-#include <unistd.h>
 
 namespace orvanel {
 
@@ -22,16 +19,20 @@ namespace {
 // 128 MB, would refuse any photo above about 33 megapixels.
 constexpr int FullDecodeLimitMb = 1024;
 
-QByteArray DecoderForType(const std::string& type)
+QByteArray DecoderFor(PictureType type)
 {
-    if (type == "JPG" || type == "JPEG")
+    switch (type) {
+    case PictureType::Jpeg:
         return "jpeg";
-    if (type == "BMP")
+    case PictureType::Bmp:
         return "bmp";
-    if (type == "GIF")
+    case PictureType::Gif:
         return "gif";
-    if (type == "PNG")
+    case PictureType::Png:
         return "png";
+    case PictureType::Unknown:
+        break;
+    }
     return {};
 }
 
@@ -47,14 +48,16 @@ PreviewPicture LoadPreviewPicture(const std::string& path, QSize bound)
     static std::once_flag limitSet;
     std::call_once(limitSet, [] { QImageReader::setAllocationLimit(FullDecodeLimitMb); });
 
-    const std::size_t slash = path.rfind('/');
-    const QByteArray decoder = DecoderForType(PictureTypeText(path.substr(slash == std::string::npos ? 0 : slash + 1)));
+    const QByteArray decoder = DecoderFor(PictureTypeOf(path));
     if (decoder.isEmpty())
         return {{}, {}, Failure(path, QStringLiteral("No decoder for this file extension."))};
 
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {{}, {}, Failure(path, QString::fromLocal8Bit(std::strerror(errno)))};
+    int fd = -1;
+    try {
+        fd = OpenPictureFile(path);
+    } catch (const PictureError& error) {
+        return {{}, {}, Failure(path, QString::fromLocal8Bit(error.what()))};
+    }
     QFile file;
     file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     QImageReader reader(&file, decoder);
