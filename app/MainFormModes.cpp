@@ -50,7 +50,7 @@ void TMainForm::EnterSearchMode()
     ImageLabel2->setText(tr("No Image"));
     PercentLabel->setText(QStringLiteral("0%"));
     StartButton->setText(tr("Stop Search"));
-    StartSearch1->setText(tr("Stop Search"));
+    StartSearch1->setText(tr("&Stop Search"));
     for (PictureBox* image : {LeftImage, RightImage}) {
         image->setEnabled(false);
         image->ClearPicture();
@@ -69,7 +69,7 @@ void TMainForm::EnterIdleMode()
     Settings1->setEnabled(true);
     About1->setEnabled(true);
     StartButton->setText(tr("Start Search"));
-    StartSearch1->setText(tr("Start Search"));
+    StartSearch1->setText(tr("&Start Search"));
     LeftImage->setEnabled(true);
     RightImage->setEnabled(true);
     SetSearchPanelHeight(0);

@@ -1,7 +1,9 @@
 #include "PanelWidgets.h"
 
+#include "KeyboardPress.h"
 #include "PreviewGeometry.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -29,6 +31,7 @@ PictureBox::PictureBox(QWidget* parent, const QString& name, int margin) : QWidg
 {
     setObjectName(name);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void PictureBox::SetPicture(const QImage& picture)
@@ -47,6 +50,8 @@ void PictureBox::ClearPicture()
 
 void PictureBox::paintEvent(QPaintEvent*)
 {
+    QPainter painter(this);
+    PaintFocusFrame(*this, painter);
     if (picture_.isNull())
         return;
     const QRect target = FitPictureRect(picture_.size(), rect().adjusted(margin_, margin_, -margin_, -margin_));
@@ -58,7 +63,15 @@ void PictureBox::paintEvent(QPaintEvent*)
             QPixmap::fromImage(target.size() == picture_.size()
                                    ? picture_
                                    : picture_.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    QPainter(this).drawPixmap(target.topLeft(), shown_);
+    painter.drawPixmap(target.topLeft(), shown_);
+}
+
+void PictureBox::keyPressEvent(QKeyEvent* event)
+{
+    if (IsPressKey(*event) && !event->isAutoRepeat())
+        emit clicked();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event)

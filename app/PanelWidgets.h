@@ -1,7 +1,8 @@
 #pragma once
 // Plain building blocks of the main window: coloured panels that report their
 // resizes, and a picture box that shows a picture centred and scaled down to
-// fit, never enlarged.
+// fit, never enlarged, and that the mouse or the keyboard (Tab, then Return,
+// Enter or Space) can press.
 //
 // Threading: GUI thread only.
 
@@ -45,6 +46,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QImage picture_;

@@ -54,7 +54,7 @@ TSettingsForm::TSettingsForm(Catalogue& catalogue, QWidget* parent) : QDialog(pa
 void TSettingsForm::showEvent(QShowEvent* event)
 {
     FormShow();
-    CentreOnScreen(*this);
+    CentreOnOwner(*this);
     QDialog::showEvent(event);
 }
 

@@ -8,6 +8,8 @@ packages=(
   libjpeg62-turbo-dev libpng-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick fonts-wine
+  dpkg-dev file desktop-file-utils appstream
+  dbus-daemon at-spi2-core python3-pyatspi
   "$@"
 )
 missing=()
