@@ -79,8 +79,10 @@ public:
     void StartButtonClick();
     void Timer1Timer();
 
-    // Result list and preview.
+    // Result list and preview. `ListView1Click` shows the selected pair now;
+    // `ListView1SelectionMoved` waits for the selection to rest first.
     void ListView1Click();
+    void ListView1SelectionMoved();
     void ListView1ColumnClick(int column);
     void SwapImagesButtonClick();
     void LeftImageClick();
@@ -128,6 +130,16 @@ private:
     void ShowSearchResults();
     // The selected row of the result list, -1 when none is (or the list is empty).
     int SelectedPairRow() const;
+    // Shows the selected pair unless the preview shows it already.
+    void ShowRestingSelection();
+    // Empties the preview: no pictures, "No Image", no file to act on.
+    void ShowNoPair();
+    bool ShowsPair(const TPicturePair& pair) const;
+    // The picture on `side` when the preview shows it as the selected pair's,
+    // else -1: the file buttons and picture clicks act on nothing else.
+    int PictureToActOn(PairSide side) const;
+    // The six file buttons are usable only on a picture the preview shows.
+    void UpdateFileButtons();
     void OpenPicture(PairSide side);
 
     FileActionPrompts FileActionDialogs();
@@ -204,6 +216,11 @@ private:
     QLabel* DiskUsageLabel = nullptr;
     ResultListView* ListView1 = nullptr;
     PairListModel* PairModel = nullptr;
+    // Restarted by every move of the selection; the pair loads when it fires.
+    QTimer* SelectionRestTimer = nullptr;
+    // The catalogue's pictures the preview shows on the left and on the right;
+    // -1 for a side that shows none of them.
+    int shownPictures_[2] = {-1, -1};
 
     QTimer* Timer1 = nullptr;
     TFolderDialog* AddFolderDialog = nullptr;

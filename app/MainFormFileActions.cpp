@@ -37,6 +37,8 @@ FileActionPrompts TMainForm::FileActionDialogs()
 void TMainForm::RunFileAction(FileActionOutcome (*action)(Catalogue&, int, PairSide, const FileActionPrompts&),
                               PairSide side)
 {
+    if (PictureToActOn(side) < 0)
+        return;
     const int selected = SelectedPairRow();
     // The list paints nothing while its pairs may be changing, until the
     // refresh below has matched its rows to them again.
@@ -76,8 +78,8 @@ void TMainForm::DeleteImageButtonClick(PairSide side)
 void TMainForm::BrowseImageButtonClick(PairSide side)
 {
     // No existence check: the file manager shows the folder either way.
-    if (const auto path = SelectedPicturePath(catalogue_, SelectedPairRow(), side))
-        RevealInFileManager(*path, this);
+    if (const int picture = PictureToActOn(side); picture >= 0)
+        RevealInFileManager(catalogue_.FullPath(picture), this);
 }
 
 }  // namespace orvanel

@@ -445,6 +445,7 @@ void TMainForm::ShowSamplePictures()
 {
     LeftImage->SetPicture(QImage(QStringLiteral(":/orvanel/samples/sample1.jpg")));
     RightImage->SetPicture(QImage(QStringLiteral(":/orvanel/samples/sample2.jpg")));
+    UpdateFileButtons();
 }
 
 void TMainForm::LayOutCentralPanel()

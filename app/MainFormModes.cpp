@@ -46,15 +46,11 @@ void TMainForm::EnterSearchMode()
     DuplicatesFoundLabel->adjustSize();
     DiskUsageLabel->setText(tr("Disk Space Usage: 0 MB"));
     DiskUsageLabel->adjustSize();
-    ImageLabel1->setText(tr("No Image"));
-    ImageLabel2->setText(tr("No Image"));
-    PercentLabel->setText(QStringLiteral("0%"));
+    ShowNoPair();
     StartButton->setText(tr("Stop Search"));
     StartSearch1->setText(tr("&Stop Search"));
-    for (PictureBox* image : {LeftImage, RightImage}) {
+    for (PictureBox* image : {LeftImage, RightImage})
         image->setEnabled(false);
-        image->ClearPicture();
-    }
     SetSearchPanelHeight(CentralPanel->height());
     FilesCountLabel->setText(tr("Total pictures scanned: 0 / 0"));
     CurrentDuplicatesFoundLabel->setText(tr("Similar pictures found: 0"));
@@ -72,6 +68,7 @@ void TMainForm::EnterIdleMode()
     StartSearch1->setText(tr("&Start Search"));
     LeftImage->setEnabled(true);
     RightImage->setEnabled(true);
+    UpdateFileButtons();
     SetSearchPanelHeight(0);
     QThread::msleep(ModeSwitchPauseMs);
 }

@@ -24,7 +24,10 @@ bool AskQuestionDialog(QWidget* parent, const QString& question)
 {
     QMessageBox box(QMessageBox::Question, QObject::tr("Confirm"), MessageForDisplay(question),
                     QMessageBox::Yes | QMessageBox::No, parent);
-    box.setDefaultButton(QMessageBox::Yes);
+    // Enter and Escape both keep things as they are: the questions ask before
+    // something that cannot be undone.
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 

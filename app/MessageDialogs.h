@@ -26,7 +26,8 @@ QString MessageForDisplay(const QString& text);
 // A modal message box with one OK button.
 void ShowMessageDialog(QWidget* parent, MessageKind kind, const QString& text);
 
-// A modal confirmation box with Yes and No; true only when Yes was chosen.
+// A modal confirmation box with Yes and No; true only when Yes was chosen. No
+// is the default button and the answer to Escape.
 bool AskQuestionDialog(QWidget* parent, const QString& question);
 
 }  // namespace orvanel

@@ -55,11 +55,15 @@ QString PairListModel::similarityText(int row) const
 
 QVariant PairListModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || !holdsPair(index.row()))
+    if (!index.isValid() || !holdsPair(index.row()))
         return {};
-    if (index.column() == SimilarityColumn)
-        return similarityText(index.row());
-    return pathText(index.row(), index.column());
+    const bool path = index.column() != SimilarityColumn;
+    if (role == Qt::DisplayRole)
+        return path ? pathText(index.row(), index.column()) : similarityText(index.row());
+    // The whole path, for a cell cut short by its column.
+    if (role == Qt::ToolTipRole && path)
+        return pathText(index.row(), index.column());
+    return {};
 }
 
 QVariant PairListModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -93,13 +97,13 @@ void PairListModel::resetToPairCount()
 void PairListModel::refreshAllRows()
 {
     if (rowCount_ > 0)
-        emit dataChanged(index(0, 0), index(rowCount_ - 1, ResultColumnCount - 1), {Qt::DisplayRole});
+        emit dataChanged(index(0, 0), index(rowCount_ - 1, ResultColumnCount - 1), {Qt::DisplayRole, Qt::ToolTipRole});
 }
 
 void PairListModel::refreshRow(int row)
 {
     if (row >= 0 && row < rowCount_)
-        emit dataChanged(index(row, 0), index(row, ResultColumnCount - 1), {Qt::DisplayRole});
+        emit dataChanged(index(row, 0), index(row, ResultColumnCount - 1), {Qt::DisplayRole, Qt::ToolTipRole});
 }
 
 }  // namespace orvanel

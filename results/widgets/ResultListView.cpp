@@ -17,6 +17,7 @@ ResultListView::ResultListView(QWidget* parent) : QTableView(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setShowGrid(true);
     setWordWrap(false);
+    setTextElideMode(Qt::ElideMiddle);
     setSortingEnabled(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
@@ -46,6 +47,7 @@ ResultListView::ResultListView(QWidget* parent) : QTableView(parent)
 void ResultListView::setPairModel(PairListModel* model)
 {
     setModel(model);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ResultListView::selectionMoved);
     setColumnWidth(SimilarityColumn, SimilarityColumnWidth);
     fitPathColumns();
 }
@@ -69,6 +71,17 @@ void ResultListView::selectPairRow(int row)
     const QModelIndex index = model()->index(row, 0);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(index);
+}
+
+QModelIndex ResultListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // In a table Home and End stay in the row; in this list of rows they go
+    // to its ends.
+    if (model() && model()->rowCount() > 0 && (action == MoveHome || action == MoveEnd)) {
+        const int column = std::max(0, currentIndex().column());
+        return model()->index(action == MoveHome ? 0 : model()->rowCount() - 1, column);
+    }
+    return QTableView::moveCursor(action, modifiers);
 }
 
 void ResultListView::keyReleaseEvent(QKeyEvent* event)

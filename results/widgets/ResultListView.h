@@ -3,10 +3,13 @@
 // selected one at a time, read only, grid lines, the two path columns sharing
 // the width beside "Similarity".
 //
-// The preview follows the list only on purpose: a click on a row, or the
-// release of the Up or Down arrow key, emits `pairActivated`. Moving the
-// selection in any other way (arrow auto-repeat, Page Up, Page Down, Home,
-// End) emits nothing, so running through rows loads no picture.
+// Every change of the selection, whatever its cause (keys, clicks, drags, a
+// right click, the program), emits `selectionMoved`; the window lets the
+// selection rest before it loads the pair, so running through rows loads no
+// picture. A click on a row and the release of the Up or Down arrow key also
+// emit `pairActivated`: the user has arrived, load now. Home and End go to the
+// first and the last row. Path cells too long for their column are cut in the
+// middle, so the file names stay in view.
 //
 // Threading: GUI thread only.
 
@@ -31,12 +34,15 @@ public:
     void selectPairRow(int row);
 
 signals:
+    // The selected row changed, or the selection was cleared.
+    void selectionMoved();
     // Show the pair of `row` (the selected row) in the preview.
     void pairActivated(int row);
     // A column header was clicked.
     void columnClicked(int column);
 
 protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -181,8 +181,10 @@ void MainFormTest::idleModeUnlocksAndKeepsTheLastTexts()
     form.EnterIdleMode();
 
     for (const char* name : {"DirectoriesListBox", "AddFolderButton", "ClearDirectoriesButton", "SwapImagesButton",
-                             "DeleteImageButton2", "ListView1", "LeftImage", "RightImage"})
+                             "ListView1", "LeftImage", "RightImage"})
         QVERIFY2(Child<QWidget>(form, name)->isEnabled(), name);
+    // With no pair shown the file buttons have nothing to act on.
+    QVERIFY(!Child<QWidget>(form, "DeleteImageButton2")->isEnabled());
     QVERIFY(Child<QAction>(form, "Settings1")->isEnabled());
     QVERIFY(Child<QAction>(form, "About1")->isEnabled());
     QCOMPARE(Child<QPushButton>(form, "StartButton")->text(), QStringLiteral("Start Search"));
@@ -288,8 +290,9 @@ void MainFormTest::questionBoxAnswersYesOrNo_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("yes");
-    QTest::newRow("Return takes Yes") << int(Qt::Key_Return) << true;
+    QTest::newRow("Return takes No") << int(Qt::Key_Return) << false;
     QTest::newRow("Escape takes No") << int(Qt::Key_Escape) << false;
+    QTest::newRow("a click on Yes") << 0 << true;
 }
 
 void MainFormTest::questionBoxAnswersYesOrNo()
@@ -302,7 +305,10 @@ void MainFormTest::questionBoxAnswersYesOrNo()
         QVERIFY(box);
         shown = box->text();
         QCOMPARE(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
-        QTest::keyClick(box, Qt::Key(key));
+        if (key == 0)
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        else
+            QTest::keyClick(box, Qt::Key(key));
     });
     QCOMPARE(AskQuestionDialog(nullptr, QStringLiteral("Do you really want to delete\n\ra.jpg")), yes);
     QCOMPARE(shown, QStringLiteral("Do you really want to delete\na.jpg"));

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -70,6 +71,8 @@ private slots:
     void moveFromTheWindow_data();
     void moveFromTheWindow();
     void removingTheLastPairEmptiesTheList();
+    void enterOrEscapeOnTheDeleteQuestionKeepsTheFile_data();
+    void enterOrEscapeOnTheDeleteQuestionKeepsTheFile();
     void captionsLightUpWhileHovered();
 
 private:
@@ -247,21 +250,48 @@ void PictureActionsTest::removingTheLastPairEmptiesTheList()
 {
     TMainForm form;
     SearchAndSelect(form, {{"x1.jpg", 5, {400, 300}}, {"x2.jpg", 5, {200, 150}}}, 0);
-    const QImage left = Child<PictureBox>(form, "LeftImage")->Picture();
-    const QString caption = Child<QLabel>(form, "ImageLabel1")->text();
-
     QTest::mouseClick(Child<QToolButton>(form, "DeleteImageButton2"), Qt::LeftButton);
     QVERIFY(!QFile::exists(PathOf("pictures/x2.jpg")));
     QVERIFY(Rows(form).isEmpty());
     QCOMPARE(List(form)->selectedRow(), -1);
-    // The preview keeps the pair it showed; the buttons now do nothing.
-    QCOMPARE(Child<PictureBox>(form, "LeftImage")->Picture(), left);
-    QCOMPARE(Child<QLabel>(form, "ImageLabel1")->text(), caption);
+    // No pair left to show: the preview is empty and the buttons are off.
+    QVERIFY(Child<PictureBox>(form, "LeftImage")->Picture().isNull());
+    QCOMPARE(Child<QLabel>(form, "ImageLabel1")->text(), QStringLiteral("No Image"));
+    QCOMPARE(Child<QLabel>(form, "ImageLabel2")->text(), QStringLiteral("No Image"));
+    for (const char* button : {"MoveImageButton1", "BrowseImageButton1", "DeleteImageButton1", "MoveImageButton2",
+                               "BrowseImageButton2", "DeleteImageButton2"})
+        QVERIFY(!Child<QToolButton>(form, button)->isEnabled());
     QTest::mouseClick(Child<QToolButton>(form, "DeleteImageButton1"), Qt::LeftButton);
     QTest::mouseClick(Child<QToolButton>(form, "MoveImageButton1"), Qt::LeftButton);
     QCOMPARE(questions_.size(), 1);
     QVERIFY(messages_.empty());
     QVERIFY(QFile::exists(PathOf("pictures/x1.jpg")));
+}
+
+void PictureActionsTest::enterOrEscapeOnTheDeleteQuestionKeepsTheFile_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+}
+
+void PictureActionsTest::enterOrEscapeOnTheDeleteQuestionKeepsTheFile()
+{
+    QFETCH(int, key);
+    TMainForm form;
+    SearchAndSelect(form, FourPairs, 0);
+    form.SetQuestionSink([&form](const QString& question) { return AskQuestionDialog(&form, question); });
+    QString asked;
+    QTimer::singleShot(0, [&asked, key] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        asked = box->text();
+        QTest::keyClick(box, Qt::Key(key));
+    });
+    QTest::mouseClick(Child<QToolButton>(form, "DeleteImageButton1"), Qt::LeftButton);
+    QCOMPARE(asked, QStringLiteral("Do you really want to delete\na1.jpg"));
+    QVERIFY(QFile::exists(PathOf("pictures/a1.jpg")));
+    QCOMPARE(Rows(form).size(), 4);
 }
 
 void PictureActionsTest::captionsLightUpWhileHovered()

@@ -81,6 +81,8 @@ private slots:
     void initTestCase();
     void searchListsThePairsAndShowsTheFirst();
     void clickAndArrowKeyShowThePair();
+    void previewFollowsEveryMoveOfTheSelection();
+    void longPathsAreCutInTheMiddle();
     void pictureThatFailsToLoadIsReported();
     void headerClickSorts_data();
     void headerClickSorts();
@@ -96,6 +98,10 @@ private:
     QString PathOf(const char* name) const { return folder_.path() + "/" + QString::fromLatin1(name); }
     // "JPG  640 x 480  23 KB" for a picture of the fixture.
     QString CaptionOf(const char* name, QSize size) const;
+    QString CaptionOfFile(const QString& path) const;
+    // Waits until the preview shows the selected row's pair and checks that
+    // the delete buttons ask about exactly those two files.
+    void ExpectPreviewShowsSelectedPair(TMainForm& form, QStringList& questions);
 
     QTemporaryDir folder_;
     std::vector<RecordedMessage> messages_;
@@ -122,6 +128,31 @@ QString ResultListTest::CaptionOf(const char* name, QSize size) const
     const qint64 bytes = QFileInfo(PathOf(name)).size();
     return QStringLiteral("JPG  %1 x %2  ").arg(size.width()).arg(size.height()) +
         QString::fromStdString(FormatFileSize(bytes, QLocale::system().decimalPoint().toStdString()));
+}
+
+QString ResultListTest::CaptionOfFile(const QString& path) const
+{
+    const QString name = QFileInfo(path).fileName();
+    for (const PictureFile& file : ThreePairs)
+        if (name == QLatin1String(file.name))
+            return CaptionOf(file.name, file.size);
+    return {};
+}
+
+void ResultListTest::ExpectPreviewShowsSelectedPair(TMainForm& form, QStringList& questions)
+{
+    const int row = List(form)->selectedRow();
+    QVERIFY(row >= 0);
+    const QString left = Cell(form, row, 0), right = Cell(form, row, 1);
+    QTRY_COMPARE(Caption(form, "ImageLabel1"), CaptionOfFile(left));
+    QCOMPARE(Caption(form, "ImageLabel2"), CaptionOfFile(right));
+    QCOMPARE(Caption(form, "PercentLabel"), Cell(form, row, 2) + "%");
+    questions.clear();
+    QTest::mouseClick(Child<QToolButton>(form, "DeleteImageButton1"), Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(form, "DeleteImageButton2"), Qt::LeftButton);
+    QCOMPARE(questions,
+             QStringList({"Do you really want to delete\n\r" + QFileInfo(left).fileName(),
+                          "Do you really want to delete\n\r" + QFileInfo(right).fileName()}));
 }
 
 void ResultListTest::searchListsThePairsAndShowsTheFirst()
@@ -173,6 +204,70 @@ void ResultListTest::clickAndArrowKeyShowThePair()
     QVERIFY(messages_.empty());
 }
 
+void ResultListTest::previewFollowsEveryMoveOfTheSelection()
+{
+    TMainForm form;
+    Search(form);
+    QStringList questions;
+    form.SetQuestionSink([&questions](const QString& question) {
+        questions << question;
+        return false;
+    });
+    ResultListView* list = List(form);
+    auto* deleteLeft = Child<QToolButton>(form, "DeleteImageButton1");
+    const auto rowCentre = [list](int row) { return list->visualRect(list->model()->index(row, 0)).center(); };
+
+    // A drag from row 0 to row 2: no click lands on row 2, yet it is shown.
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, rowCentre(0));
+    QTest::mouseMove(list->viewport(), rowCentre(1));
+    QTest::mouseMove(list->viewport(), rowCentre(2));
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, rowCentre(2));
+    QCOMPARE(list->selectedRow(), 2);
+    QVERIFY(!deleteLeft->isEnabled());  // the preview still shows row 0
+    ExpectPreviewShowsSelectedPair(form, questions);
+
+    const std::pair<Qt::Key, int> keys[] = {{Qt::Key_PageUp, 0}, {Qt::Key_End, 2}, {Qt::Key_Home, 0}};
+    for (const auto& [key, row] : keys) {
+        QTest::keyClick(list, key);
+        QCOMPARE(list->selectedRow(), row);
+        ExpectPreviewShowsSelectedPair(form, questions);
+    }
+
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, rowCentre(1));
+    QCOMPARE(list->selectedRow(), 1);
+    ExpectPreviewShowsSelectedPair(form, questions);
+
+    // A sort takes the selection along with the shown pair; nothing reloads.
+    const QString shownLeft = Cell(form, 1, 0);
+    const qint64 shownPicture = ShownPicture(form, "LeftImage");
+    for (int column : {2, 2, 1, 0}) {
+        ClickHeader(form, column);
+        QCOMPARE(Cell(form, list->selectedRow(), 0), shownLeft);
+        ExpectPreviewShowsSelectedPair(form, questions);
+        QCOMPARE(ShownPicture(form, "LeftImage"), shownPicture);
+    }
+
+    // No row selected: no pair shown, and the buttons act on nothing.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(list->selectedRow()));
+    QCOMPARE(list->selectedRow(), -1);
+    QTRY_COMPARE(Caption(form, "ImageLabel1"), QStringLiteral("No Image"));
+    QCOMPARE(Caption(form, "ImageLabel2"), QStringLiteral("No Image"));
+    QVERIFY(Child<PictureBox>(form, "LeftImage")->Picture().isNull());
+    QVERIFY(!deleteLeft->isEnabled());
+    QVERIFY(!Child<QToolButton>(form, "MoveImageButton2")->isEnabled());
+    QVERIFY(messages_.empty());
+}
+
+void ResultListTest::longPathsAreCutInTheMiddle()
+{
+    TMainForm form;
+    Search(form);
+    ResultListView* list = List(form);
+    QCOMPARE(list->textElideMode(), Qt::ElideMiddle);
+    QCOMPARE(list->model()->index(1, 1).data(Qt::ToolTipRole).toString(), PathOf("b2.jpg"));
+    QVERIFY(!list->model()->index(1, 2).data(Qt::ToolTipRole).isValid());
+}
+
 void ResultListTest::pictureThatFailsToLoadIsReported()
 {
     QTemporaryDir folder;
@@ -183,22 +278,21 @@ void ResultListTest::pictureThatFailsToLoadIsReported()
     form.show();
     QVERIFY(SearchFolder(form, folder.path()));
     messages.clear();
-    const QString rightBefore = Caption(form, "ImageLabel2");
-    const QString percentBefore = Caption(form, "PercentLabel");
-    const qint64 rightPicture = ShownPicture(form, "RightImage");
 
     QVERIFY(QFile::remove(folder.path() + "/b2.jpg"));
     ClickRow(form, 1);
 
-    // The error's message, the new left side, the old right side and percentage.
+    // The error's message and the new left side; the right side shows no
+    // picture rather than the previous pair's, and its buttons act on nothing.
     QCOMPARE(messages.size(), std::size_t(1));
     QCOMPARE(messages[0].kind, MessageKind::Error);
     QVERIFY(messages[0].text.contains(QStringLiteral("b2.jpg")));
     QVERIFY(Caption(form, "ImageLabel1").startsWith(QStringLiteral("JPG  600 x 450  ")));
     QCOMPARE(Child<PictureBox>(form, "LeftImage")->Picture().size(), QSize(600, 450));
-    QCOMPARE(Caption(form, "ImageLabel2"), rightBefore);
-    QCOMPARE(ShownPicture(form, "RightImage"), rightPicture);
-    QCOMPARE(Caption(form, "PercentLabel"), percentBefore);
+    QCOMPARE(Caption(form, "ImageLabel2"), QStringLiteral("No Image"));
+    QVERIFY(Child<PictureBox>(form, "RightImage")->Picture().isNull());
+    QVERIFY(Child<QToolButton>(form, "DeleteImageButton1")->isEnabled());
+    QVERIFY(!Child<QToolButton>(form, "DeleteImageButton2")->isEnabled());
 }
 
 void ResultListTest::headerClickSorts_data()
@@ -238,8 +332,8 @@ void ResultListTest::headerClickSorts()
         const int order = column == 2 ? a.toInt() - b.toInt() : QString::compare(a, b);
         QVERIFY2(descending ? order >= 0 : order <= 0, qPrintable(a + " / " + b));
     }
-    // The same row number stays selected; the preview still shows what it showed.
-    QCOMPARE(List(form)->selectedRow(), 1);
+    // The selection moved with the shown pair; the preview still shows it.
+    QCOMPARE(Cell(form, List(form)->selectedRow(), 0), PathOf("b1.jpg"));
     QCOMPARE(Caption(form, "ImageLabel1"), left);
     QCOMPARE(Caption(form, "PercentLabel"), percent);
     QCOMPARE(ShownPicture(form, "LeftImage"), leftPicture);
@@ -268,7 +362,6 @@ void ResultListTest::swap_data()
 {
     QTest::addColumn<QString>("when");
     QTest::newRow("row selected") << "selected";
-    QTest::newRow("no row selected") << "none";
     QTest::newRow("before the first search") << "samples";
 }
 
@@ -281,8 +374,6 @@ void ResultListTest::swap()
         Search(form);
         ClickRow(form, 1);
     }
-    if (when == "none")
-        List(form)->selectPairRow(-1);
     const QString left = Caption(form, "ImageLabel1"), right = Caption(form, "ImageLabel2");
     const QString percent = Caption(form, "PercentLabel");
     const QImage leftPicture = Child<PictureBox>(form, "LeftImage")->Picture();
