@@ -88,17 +88,25 @@ void KeyboardAccessTest::tabReachesEveryControlTopToBottom()
     TMainForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
+    // Tab passes over disabled controls (the file buttons while no pair is shown).
+    QStringList expected;
+    for (const char* name :
+         {"DirectoriesListBox", "AddFolderButton", "RemoveFolderButton", "MoveFolderUpButton", "MoveFolderDownButton",
+          "ClearDirectoriesButton", "StartButton", "LeftImage", "MoveImageButton1", "BrowseImageButton1",
+          "DeleteImageButton1", "SwapImagesButton", "RightImage", "MoveImageButton2", "BrowseImageButton2",
+          "DeleteImageButton2", "ListView1"}) {
+        if (Child<QWidget>(form, name)->isEnabled())
+            expected << QString::fromLatin1(name);
+    }
+    QVERIFY(expected.size() >= 11);
+
     Child<QWidget>(form, "DirectoriesListBox")->setFocus();
     QStringList reached{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < 16; ++i) {
+    while (reached.size() < expected.size()) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         reached << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(reached,
-             QStringList({"DirectoriesListBox", "AddFolderButton", "RemoveFolderButton", "MoveFolderUpButton",
-                          "MoveFolderDownButton", "ClearDirectoriesButton", "StartButton", "LeftImage",
-                          "MoveImageButton1", "BrowseImageButton1", "DeleteImageButton1", "SwapImagesButton",
-                          "RightImage", "MoveImageButton2", "BrowseImageButton2", "DeleteImageButton2", "ListView1"}));
+    QCOMPARE(reached, expected);
 }
 
 void KeyboardAccessTest::iconOnlyButtonsAreNamedByTheirHint()
