@@ -37,6 +37,8 @@ namespace orvanel {
 class Panel;
 class PairListModel;
 class PictureBox;
+class PreviewLoader;
+struct PairPreviewContent;
 class ResultListView;
 class SearchWorker;
 class TAboutForm;
@@ -54,6 +56,8 @@ public:
     void SetMessageSink(MessageSink sink) { ShowMessage = std::move(sink); }
     void SetQuestionSink(QuestionSink sink) { AskQuestion = std::move(sink); }
     SearchWorker& Searcher() { return *searchWorker_; }
+    // A pair is being loaded into the preview.
+    bool PreviewPending() const;
     Catalogue& SearchCatalogue() { return catalogue_; }
 
     // Modes of the window.
@@ -130,8 +134,9 @@ private:
     void ShowSearchResults();
     // The selected row of the result list, -1 when none is (or the list is empty).
     int SelectedPairRow() const;
-    // Shows the selected pair unless the preview shows it already.
+    // Shows the selected pair unless the preview shows or loads it already.
     void ShowRestingSelection();
+    void ShowLoadedPair(const PairPreviewContent& content);
     // Empties the preview: no pictures, "No Image", no file to act on.
     void ShowNoPair();
     bool ShowsPair(const TPicturePair& pair) const;
@@ -218,6 +223,8 @@ private:
     PairListModel* PairModel = nullptr;
     // Restarted by every move of the selection; the pair loads when it fires.
     QTimer* SelectionRestTimer = nullptr;
+    PreviewLoader* PairLoader = nullptr;
+    int requestedPictures_[2] = {-1, -1};  // the pair `PairLoader` loads
     // The catalogue's pictures the preview shows on the left and on the right;
     // -1 for a side that shows none of them.
     int shownPictures_[2] = {-1, -1};

@@ -8,10 +8,12 @@
 #include "PairListModel.h"
 #include "PairPreview.h"
 #include "PanelWidgets.h"
+#include "PreviewLoader.h"
 #include "ResultListView.h"
 #include "SortProcedures.h"
 
 #include <QLabel>
+#include <QStringList>
 #include <QTimer>
 #include <QToolButton>
 
@@ -30,6 +32,14 @@ int SideIndex(PairSide side)
     return side == PairSide::Left ? 0 : 1;
 }
 
+void SwapPictures(PictureBox& a, PictureBox& b)
+{
+    const QImage picture = a.Picture();
+    const QSize naturalSize = a.NaturalSize();
+    a.SetPicture(b.Picture(), b.NaturalSize());
+    b.SetPicture(picture, naturalSize);
+}
+
 }  // namespace
 
 void TMainForm::SetUpResultList()
@@ -43,6 +53,8 @@ void TMainForm::SetUpResultList()
     SelectionRestTimer->setSingleShot(true);
     SelectionRestTimer->setInterval(SelectionRestMs);
     connect(SelectionRestTimer, &QTimer::timeout, this, &TMainForm::ShowRestingSelection);
+    PairLoader = new PreviewLoader(this);
+    connect(PairLoader, &PreviewLoader::Loaded, this, &TMainForm::ShowLoadedPair);
     connect(ListView1, &ResultListView::columnClicked, this, &TMainForm::ListView1ColumnClick);
 }
 
@@ -88,9 +100,15 @@ void TMainForm::UpdateFileButtons()
         button->setEnabled(right);
 }
 
+bool TMainForm::PreviewPending() const
+{
+    return PairLoader->Pending();
+}
+
 void TMainForm::ShowNoPair()
 {
     SelectionRestTimer->stop();
+    PairLoader->Cancel();
     LeftImage->ClearPicture();
     RightImage->ClearPicture();
     ImageLabel1->setText(tr("No Image"));
@@ -102,15 +120,21 @@ void TMainForm::ShowNoPair()
 
 void TMainForm::ListView1SelectionMoved()
 {
-    // Until the new pair is shown, the buttons act on nothing.
+    // Until the new pair is shown, the buttons act on nothing, and a load of
+    // another pair is of no use any more.
     UpdateFileButtons();
+    const int row = SelectedPairRow();
+    if (PairLoader->Pending() &&
+        (row < 0 || catalogue_.PairList[row].PicIndex1 != requestedPictures_[0] ||
+         catalogue_.PairList[row].PicIndex2 != requestedPictures_[1]))
+        PairLoader->Cancel();
     SelectionRestTimer->start();
 }
 
 void TMainForm::ShowRestingSelection()
 {
     const int row = SelectedPairRow();
-    if (row >= 0 && ShowsPair(catalogue_.PairList[row]))
+    if (row >= 0 && (ShowsPair(catalogue_.PairList[row]) || PairLoader->Pending()))
         return;
     ListView1Click();
 }
@@ -123,29 +147,33 @@ void TMainForm::ListView1Click()
         ShowNoPair();
         return;
     }
-    const TPicturePair pair = catalogue_.PairList[row];
-    const PairPreviewContent content = LoadPairPreview(catalogue_, row, LocaleFormat);
-    // A side that failed to load shows no picture rather than another pair's.
-    const std::optional<PreviewSideContent>* sides[2] = {&content.left, &content.right};
+    // Decoded for the room on screen: a larger box than the right one's
+    // would only waste time.
+    const QSize room = LeftImage->PictureRoom().expandedTo(RightImage->PictureRoom());
+    const TPicturePair& pair = catalogue_.PairList[row];
+    requestedPictures_[0] = pair.PicIndex1;
+    requestedPictures_[1] = pair.PicIndex2;
+    PairLoader->Load(PairPreviewRequestFor(catalogue_, row, room, LocaleFormat));
+}
+
+void TMainForm::ShowLoadedPair(const PairPreviewContent& content)
+{
     PictureBox* images[2] = {LeftImage, RightImage};
     QLabel* captions[2] = {ImageLabel1, ImageLabel2};
-    const int pictures[2] = {pair.PicIndex1, pair.PicIndex2};
+    QStringList errors;
     for (int side = 0; side < 2; ++side) {
-        if (*sides[side]) {
-            images[side]->SetPicture((*sides[side])->picture);
-            captions[side]->setText((*sides[side])->caption);
-            shownPictures_[side] = pictures[side];
-        } else {
-            images[side]->ClearPicture();
-            captions[side]->setText(tr("No Image"));
-            shownPictures_[side] = -1;
-        }
+        const PreviewSideContent& loaded = content.sides[side];
+        // A side that failed to load shows no picture rather than another pair's.
+        images[side]->SetPicture(loaded.image, loaded.fullSize);
+        captions[side]->setText(loaded.Loaded() ? loaded.caption : tr("No Image"));
+        shownPictures_[side] = loaded.Loaded() ? loaded.picture : -1;
+        if (!loaded.Loaded())
+            errors << loaded.error;
     }
-    if (content.percent)
-        PercentLabel->setText(*content.percent);
+    PercentLabel->setText(content.percent);
     UpdateFileButtons();
-    if (!content.Complete())
-        ShowMessage(MessageKind::Error, content.error);
+    if (!errors.isEmpty())
+        ShowMessage(MessageKind::Error, errors.join(QStringLiteral("\n\r")));
 }
 
 void TMainForm::ListView1ColumnClick(int column)
@@ -175,9 +203,7 @@ void TMainForm::SwapImagesButtonClick()
     const int row = SelectedPairRow();
     if (row < 0) {
         // No pair to swap: only the shown pictures change places.
-        QImage left = LeftImage->Picture();
-        LeftImage->SetPicture(RightImage->Picture());
-        RightImage->SetPicture(left);
+        SwapPictures(*LeftImage, *RightImage);
         std::swap(shownPictures_[0], shownPictures_[1]);
         UpdateFileButtons();
         return;
@@ -191,9 +217,7 @@ void TMainForm::SwapImagesButtonClick()
         return;
     }
     // Both pictures are at hand: they change places without being read again.
-    QImage left = LeftImage->Picture();
-    LeftImage->SetPicture(RightImage->Picture());
-    RightImage->SetPicture(left);
+    SwapPictures(*LeftImage, *RightImage);
     QString leftCaption = ImageLabel1->text();
     ImageLabel1->setText(ImageLabel2->text());
     ImageLabel2->setText(leftCaption);

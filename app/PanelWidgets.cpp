@@ -34,18 +34,28 @@ PictureBox::PictureBox(QWidget* parent, const QString& name, int margin) : QWidg
     setFocusPolicy(Qt::TabFocus);
 }
 
-void PictureBox::SetPicture(const QImage& picture)
+void PictureBox::SetPicture(const QImage& picture, QSize naturalSize)
 {
     picture_ = picture;
+    naturalSize_ = naturalSize.isValid() ? naturalSize : picture.size();
     shown_ = QPixmap();
     update();
 }
 
 void PictureBox::ClearPicture()
 {
-    picture_ = QImage();
-    shown_ = QPixmap();
-    update();
+    SetPicture(QImage());
+}
+
+QRect PictureBox::PictureRect() const
+{
+    return FitPictureRect(naturalSize_, rect().adjusted(margin_, margin_, -margin_, -margin_));
+}
+
+QSize PictureBox::PictureRoom() const
+{
+    const QSize room = rect().adjusted(margin_, margin_, -margin_, -margin_).size();
+    return (QSizeF(room) * devicePixelRatioF()).toSize();
 }
 
 void PictureBox::paintEvent(QPaintEvent*)
@@ -54,15 +64,19 @@ void PictureBox::paintEvent(QPaintEvent*)
     PaintFocusFrame(*this, painter);
     if (picture_.isNull())
         return;
-    const QRect target = FitPictureRect(picture_.size(), rect().adjusted(margin_, margin_, -margin_, -margin_));
+    const QRect target = PictureRect();
     if (target.isEmpty())
         return;
-    // Scaled once per size, not at every paint: photos are decoded at full size.
-    if (shown_.size() != target.size())
-        shown_ =
-            QPixmap::fromImage(target.size() == picture_.size()
-                                   ? picture_
-                                   : picture_.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    // Scaled once per size, not at every paint; a picture decoded at the
+    // size shown needs no scaling at all.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(target.size()) * ratio).toSize();
+    if (shown_.size() != pixels) {
+        shown_ = QPixmap::fromImage(pixels == picture_.size()
+                                        ? picture_
+                                        : picture_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        shown_.setDevicePixelRatio(ratio);
+    }
     painter.drawPixmap(target.topLeft(), shown_);
 }
 

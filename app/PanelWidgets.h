@@ -1,8 +1,8 @@
 #pragma once
 // Plain building blocks of the main window: coloured panels that report their
 // resizes, and a picture box that shows a picture centred and scaled down to
-// fit, never enlarged, and that the mouse or the keyboard (Tab, then Return,
-// Enter or Space) can press.
+// fit, never enlarged beyond its natural size, and that the mouse or the
+// keyboard (Tab, then Return, Enter or Space) can press.
 //
 // Threading: GUI thread only.
 
@@ -36,9 +36,15 @@ public:
     // `margin` pixels stay free on each side of the picture.
     PictureBox(QWidget* parent, const QString& name, int margin);
 
-    void SetPicture(const QImage& picture);
+    // `picture` may be a copy decoded smaller than the picture itself, whose
+    // size is `naturalSize` (by default the copy's own size): the box shows it
+    // as large as the picture would be, never larger.
+    void SetPicture(const QImage& picture, QSize naturalSize = {});
     void ClearPicture();
     const QImage& Picture() const { return picture_; }
+    QSize NaturalSize() const { return naturalSize_; }
+    // The room for a picture, in device pixels.
+    QSize PictureRoom() const;
 
 signals:
     void clicked();
@@ -49,7 +55,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QRect PictureRect() const;
+
     QImage picture_;
+    QSize naturalSize_;
     QPixmap shown_;  // the picture at its shown size, made again when that changes
     int margin_;
 };

@@ -1,5 +1,6 @@
 #include "SignatureSet.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -27,40 +28,58 @@ template <typename T> T Get(std::ifstream& in)
 
 }  // namespace
 
-void WriteSignatureSet(const std::string& path, const std::vector<AnalysedPicture>& pictures)
+SignatureSetWriter::SignatureSetWriter(const std::string& path, std::size_t count)
+    : path_(path), out_(path, std::ios::binary)
 {
-    std::ofstream out(path, std::ios::binary);
-    out.write(Magic, sizeof Magic);
-    Put<std::uint32_t>(out, static_cast<std::uint32_t>(pictures.size()));
-    for (const AnalysedPicture& picture : pictures) {
-        Put<std::uint16_t>(out, static_cast<std::uint16_t>(picture.height));
-        Put<std::uint16_t>(out, static_cast<std::uint16_t>(picture.width));
-        Put<std::uint8_t>(out, static_cast<std::uint8_t>(picture.signature.Positive().size()));
-        Put<std::uint8_t>(out, static_cast<std::uint8_t>(picture.signature.Negative().size()));
-        for (const auto list : {picture.signature.Positive(), picture.signature.Negative()})
-            for (orvanel::TWaveletPoint p : list) {
-                Put(out, p.X);
-                Put(out, p.Y);
-            }
-    }
-    if (!out.flush())
-        throw std::runtime_error("cannot write " + path);
+    out_.write(Magic, sizeof Magic);
+    Put<std::uint32_t>(out_, static_cast<std::uint32_t>(count));
 }
 
-std::vector<AnalysedPicture> ReadSignatureSet(const std::string& path)
+void SignatureSetWriter::Write(const AnalysedPicture& picture)
+{
+    Put<std::uint16_t>(out_, static_cast<std::uint16_t>(picture.height));
+    Put<std::uint16_t>(out_, static_cast<std::uint16_t>(picture.width));
+    Put<std::uint8_t>(out_, static_cast<std::uint8_t>(picture.signature.Positive().size()));
+    Put<std::uint8_t>(out_, static_cast<std::uint8_t>(picture.signature.Negative().size()));
+    for (const auto list : {picture.signature.Positive(), picture.signature.Negative()})
+        for (orvanel::TWaveletPoint p : list) {
+            Put(out_, p.X);
+            Put(out_, p.Y);
+        }
+}
+
+void SignatureSetWriter::Close()
+{
+    if (!out_.flush())
+        throw std::runtime_error("cannot write " + path_);
+    out_.close();
+}
+
+void WriteSignatureSet(const std::string& path, const std::vector<AnalysedPicture>& pictures)
+{
+    SignatureSetWriter writer(path, pictures.size());
+    for (const AnalysedPicture& picture : pictures)
+        writer.Write(picture);
+    writer.Close();
+}
+
+void ForEachInSignatureSet(const std::string& path, std::size_t limit,
+                           const std::function<void(const AnalysedPicture&)>& take)
 {
     std::ifstream in(path, std::ios::binary);
     char magic[sizeof Magic];
     if (!in.read(magic, sizeof magic) || std::memcmp(magic, Magic, sizeof Magic) != 0)
         throw std::runtime_error(path + " is not a signature set");
-    std::vector<AnalysedPicture> pictures(Get<std::uint32_t>(in));
-    for (AnalysedPicture& picture : pictures) {
+    const std::size_t count = std::min<std::size_t>(limit, Get<std::uint32_t>(in));
+    AnalysedPicture picture;
+    for (std::size_t k = 0; k < count; ++k) {
         picture.height = Get<std::uint16_t>(in);
         picture.width = Get<std::uint16_t>(in);
         const int positives = Get<std::uint8_t>(in);
         const int negatives = Get<std::uint8_t>(in);
         if (positives + negatives > orvanel::SignatureLength)
             throw std::runtime_error(path + " is damaged");
+        picture.signature.Clear();
         for (int i = 0; i < positives + negatives; ++i) {
             orvanel::TWaveletPoint p;
             p.X = Get<std::uint8_t>(in);
@@ -70,9 +89,16 @@ std::vector<AnalysedPicture> ReadSignatureSet(const std::string& path)
             else
                 picture.signature.AddNegative(p);
         }
+        if (!in)
+            throw std::runtime_error(path + " is truncated");
+        take(picture);
     }
-    if (!in)
-        throw std::runtime_error(path + " is truncated");
+}
+
+std::vector<AnalysedPicture> ReadSignatureSet(const std::string& path)
+{
+    std::vector<AnalysedPicture> pictures;
+    ForEachInSignatureSet(path, SIZE_MAX, [&pictures](const AnalysedPicture& p) { pictures.push_back(p); });
     return pictures;
 }
 

@@ -4,6 +4,8 @@
 
 #include "Signature.h"
 
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,23 @@ struct AnalysedPicture {
     orvanel::TSignature signature;
 };
 
+// Writes a set of `count` pictures one at a time. Throws on failure.
+class SignatureSetWriter {
+public:
+    SignatureSetWriter(const std::string& path, std::size_t count);
+    void Write(const AnalysedPicture& picture);
+    void Close();  // checks that everything reached the file
+
+private:
+    std::string path_;
+    std::ofstream out_;
+};
+
 // Throws on failure.
 void WriteSignatureSet(const std::string& path, const std::vector<AnalysedPicture>& pictures);
 std::vector<AnalysedPicture> ReadSignatureSet(const std::string& path);
+// The pictures of the set one at a time, never all in memory at once; at most `limit` of them.
+void ForEachInSignatureSet(const std::string& path, std::size_t limit,
+                           const std::function<void(const AnalysedPicture&)>& take);
 
 }  // namespace bench

@@ -4,7 +4,7 @@
 // the analysis pass does: every picture against all pictures before it.
 //
 //   Fast/N           the matcher of the program, one thread (as in the pass)
-//   FastAllCores/N   the same answers, the pictures spread over every processor
+//   FastAllCores/N   the same answers, all pictures at once in blocks on every processor
 //   LinearScan/N     the plain linear scan of every earlier picture
 //
 // Counters: pairs found, and "compared" = earlier pictures that the linear scan
@@ -18,10 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <iostream>
-#include <thread>
 
 namespace {
 
@@ -81,20 +79,8 @@ void FastAllCores(benchmark::State& state)
         orvanel::SimilarityMatcher matcher;
         for (int i = 0; i < count; ++i)
             matcher.Add(i, pictures[i].signature, pictures[i].height, pictures[i].width);
-        std::vector<std::optional<orvanel::Match>> found(count);
-        std::atomic<int> next{0};
-        {
-            std::vector<std::jthread> workers;
-            for (int t = 0; t < orvanel::UsableProcessorCount(); ++t)
-                workers.emplace_back([&matcher, &pictures, &found, &next, count] {
-                    // Small batches from the top down keep the threads' shares even.
-                    constexpr int Batch = 64;
-                    for (int start; (start = next.fetch_add(Batch)) < count;)
-                        for (int i = count - 1 - start; i >= std::max(0, count - start - Batch); --i)
-                            found[i] = matcher.FindNearestAmongFirst(i, pictures[i].signature, pictures[i].height,
-                                                                     pictures[i].width);
-                });
-        }
+        const std::vector<std::optional<orvanel::Match>> found =
+            matcher.FindNearestOfAdded(0, count, orvanel::UsableProcessorCount());
         tally = Tally{};
         for (int i = 0; i < count; ++i)
             tally.Count(found[i], i);

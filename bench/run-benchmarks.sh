@@ -8,8 +8,9 @@ build=${1:-build}
 data=bench/data
 out=bench/results
 mkdir -p "$out"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target orvanel-scan decode_bound matcher_benchmark make_signature_set stop_latency
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANEL_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target orvanel-scan decode_bound matcher_benchmark make_signature_set \
+  stop_latency scan_huge_folder make_synthetic_signatures match_at_scale matcher_equivalence_test
 cmake --build "$build" -j"$(nproc)" --target window_responsiveness || echo "no window to measure"
 scan="$build/cli/orvanel-scan"
 cores=$(nproc)
@@ -27,6 +28,18 @@ hyperfine --runs 2 --export-json "$out/photos.json" \
   -n djpeg-per-file "find $data/photos -name '*.jpg' -print0 | xargs -0 -P $cores -n 1 djpeg -scale 1/8 -dct fast -outfile /dev/null" \
   -n decode-bound-1-core "taskset -c 0 $build/bench/decode_bound $data/photos" \
   -n orvanel-scan-1-core "taskset -c 0 $scan $data/photos" | tee "$out/photos.txt"
+
+# One huge folder: 100,000 files named *.jpg, scanned with the default types.
+"$build/bench/scan_huge_folder" 100000 | tee "$out/huge-folder.txt"
+
+# The matcher's exactness at full size (the test suite runs a quick size).
+ORVANEL_EQUIVALENCE_PICTURES=20000 "$build/tests/perf/matcher_equivalence_test" | tee "$out/equivalence.txt"
+
+# Matching at scale: 1,000,000 synthetic photo-like signatures (made once,
+# see docs/performance.md for how long that takes), all at once on every core.
+[ -f "$data/synthetic-1m.bin" ] || "$build/bench/make_synthetic_signatures" 1000000 "$data/synthetic-1m.bin"
+"$build/bench/match_at_scale" "$data/synthetic-1m.bin" 100000 | tee "$out/scale-100k.txt"
+"$build/bench/match_at_scale" "$data/synthetic-1m.bin" | tee "$out/scale-1m.txt"
 
 # Target 3: matching 1,000 to 100,000 signatures, fast and linear.
 # MATCHER_FILTER picks some of them (a Google Benchmark filter).

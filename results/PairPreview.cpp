@@ -5,43 +5,50 @@
 #include "PreviewTexts.h"
 
 #include <stdexcept>
-#include <string>
+#include <utility>
 
 namespace orvanel {
 
-QString PreviewCaptionText(const TPicInfo& picture, int width, int height, const QLocale& locale)
-{
-    return QString::fromStdString(
-        PreviewCaption(picture.FileName, width, height, picture.Size, locale.decimalPoint().toStdString()));
-}
-
-PairPreviewContent LoadPairPreview(const Catalogue& catalogue, int row, const QLocale& locale)
+PairPreviewRequest PairPreviewRequestFor(const Catalogue& catalogue, int row, QSize bound, const QLocale& locale)
 {
     if (row < 0 || static_cast<std::size_t>(row) >= catalogue.PairList.size())
         throw std::out_of_range("no pair at row " + std::to_string(row));
     const TPicturePair& pair = catalogue.PairList[row];
-
-    PairPreviewContent content;
-    PreviewSideContent sides[2];
+    PairPreviewRequest request;
     const int pictures[2] = {pair.PicIndex1, pair.PicIndex2};
     for (int side = 0; side < 2; ++side) {
         const TPicInfo& info = catalogue.PicList.at(pictures[side]);
-        PreviewPicture loaded = LoadPreviewPicture(catalogue.FullPath(info));
-        if (!loaded.Loaded()) {
-            if (side == 1)
-                content.left = std::move(sides[0]);
-            content.error = loaded.error;
-            return content;
-        }
-        sides[side].caption = PreviewCaptionText(info, loaded.image.width(), loaded.image.height(), locale);
-        sides[side].picture = std::move(loaded.image);
+        request.sides[side] = {pictures[side], catalogue.FullPath(info), info.FileName, info.Size, bound};
     }
-    content.percent =
+    request.percent =
         QString::fromStdString(SimilarityPercentText(pair.Similarity, locale.groupSeparator().toStdString()));
-    for (PreviewSideContent& side : sides)
-        DrawImageFrame(side.picture);
-    content.left = std::move(sides[0]);
-    content.right = std::move(sides[1]);
+    request.decimalSeparator = locale.decimalPoint().toStdString();
+    return request;
+}
+
+PreviewSideContent LoadPreviewSide(const PreviewSideRequest& side, const std::string& decimalSeparator)
+{
+    PreviewSideContent content;
+    content.picture = side.picture;
+    PreviewPicture loaded = LoadPreviewPicture(side.path, side.bound);
+    if (!loaded.Loaded()) {
+        content.error = loaded.error;
+        return content;
+    }
+    content.fullSize = loaded.fullSize;
+    content.caption = QString::fromStdString(PreviewCaption(side.fileName, loaded.fullSize.width(),
+                                                            loaded.fullSize.height(), side.fileSize, decimalSeparator));
+    content.image = std::move(loaded.image);
+    DrawImageFrame(content.image);
+    return content;
+}
+
+PairPreviewContent LoadPairPreview(const PairPreviewRequest& request)
+{
+    PairPreviewContent content;
+    for (int side = 0; side < 2; ++side)
+        content.sides[side] = LoadPreviewSide(request.sides[side], request.decimalSeparator);
+    content.percent = request.percent;
     return content;
 }
 

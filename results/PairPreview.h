@@ -1,46 +1,65 @@
 #pragma once
 // What showing one pair of the results puts into the preview: both pictures
-// decoded at full size from disk, their captions, the similarity text and the
-// white outlines.
+// decoded at the size they are shown at, their captions, the similarity text
+// and the white outlines.
 //
-// Threading: any thread; it reads the catalogue, so the caller keeps the
-// catalogue unchanged while it runs.
+// A request is taken from the catalogue on the window's thread; loading it
+// touches only the files, so it may run on any thread while the catalogue
+// changes.
 
 #include "Catalogue.h"
 
 #include <QImage>
 #include <QLocale>
+#include <QSize>
 #include <QString>
 
-#include <optional>
+#include <cstdint>
+#include <string>
 
 namespace orvanel {
 
+// One side of a pair: the picture to read and where its caption comes from.
+struct PreviewSideRequest {
+    int picture = -1;  // index into `PicList`
+    std::string path;
+    std::string fileName;
+    std::int64_t fileSize = 0;  // as catalogued, not read again
+    QSize bound;                // the picture's room on screen, in device pixels
+};
+
+struct PairPreviewRequest {
+    PreviewSideRequest sides[2];  // `PicIndex1` on the left, `PicIndex2` on the right
+    QString percent;              // "56%"
+    std::string decimalSeparator;
+};
+
 struct PreviewSideContent {
-    QImage picture;   // decoded at full size; outlined once the whole pair loaded
+    int picture = -1;
+    QImage image;     // outlined; null when `error` is set
+    QSize fullSize;   // the picture's own size, which the caption gives
     QString caption;  // "JPG  220 x 290  17 KB"
+    QString error;    // why the picture did not load; empty when it did
+    bool Loaded() const { return error.isEmpty(); }
 };
 
-// The steps run left picture, right picture, percentage, outlines, and stop at
-// a picture that fails to load. The preview applies what is set and keeps
-// showing what it showed for the rest: a failed left picture changes nothing,
-// a failed right one changes only the left side (without an outline).
 struct PairPreviewContent {
-    std::optional<PreviewSideContent> left;
-    std::optional<PreviewSideContent> right;  // set only when both loaded
-    std::optional<QString> percent;           // "56%", set only when both loaded
-    QString error;                            // why a picture failed to load; empty when none did
-
-    bool Complete() const { return error.isEmpty(); }
+    PreviewSideContent sides[2];
+    QString percent;
 };
 
-// Loads the pair at `row` of `PairList`: its `PicIndex1` on the left, its
-// `PicIndex2` on the right. Sizes take the decimal separator and the
-// percentage the thousands separator of `locale`. Throws std::out_of_range
-// for a row that holds no pair.
-PairPreviewContent LoadPairPreview(const Catalogue& catalogue, int row, const QLocale& locale = QLocale::system());
+// The request for the pair at `row` of `PairList`, each side decoded to fit
+// `bound`. Sizes take the decimal separator and the percentage the thousands
+// separator of `locale`. Throws std::out_of_range for a row that holds no pair.
+PairPreviewRequest PairPreviewRequestFor(const Catalogue& catalogue, int row, QSize bound,
+                                         const QLocale& locale = QLocale::system());
 
-// The caption of one catalogued picture decoded at `width` x `height`.
-QString PreviewCaptionText(const TPicInfo& picture, int width, int height, const QLocale& locale);
+// Decodes one side and builds its caption from the header's width and height,
+// so that the caption gives the picture's true size, whatever size it is
+// decoded at.
+PreviewSideContent LoadPreviewSide(const PreviewSideRequest& side, const std::string& decimalSeparator);
+
+// Both sides, one after the other.
+PairPreviewContent LoadPairPreview(const PairPreviewRequest& request);
 
 }  // namespace orvanel

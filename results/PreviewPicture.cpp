@@ -1,55 +1,39 @@
 #include "PreviewPicture.h"
 
-#include "PreviewTexts.h"
+#include "PictureFile.h"
+#include "PictureTypes.h"
+#include "PreviewGeometry.h"
 
-#include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QImageReader>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include <mutex>
 
 namespace orvanel {
 
 namespace {
 
-QByteArray DecoderForType(const std::string& type)
-{
-    if (type == "JPG" || type == "JPEG")
-        return "jpeg";
-    if (type == "BMP")
-        return "bmp";
-    if (type == "GIF")
-        return "gif";
-    if (type == "PNG")
-        return "png";
-    return {};
-}
+// Formats without scaled decoding (PNG, BMP, GIF) are decoded whole before
+// they are scaled down; this bounds that full-size buffer. Qt's own default,
+// 128 MB, would refuse any photo above about 33 megapixels.
+constexpr int FullDecodeLimitMb = 1024;
 
-// The whole file, or errno.
-int ReadWholeFile(const std::string& path, QByteArray& contents)
+QByteArray DecoderFor(PictureType type)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    int error = 0;
-    char block[65536];
-    for (;;) {
-        const ssize_t count = ::read(fd, block, sizeof block);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            break;
-        }
-        if (count == 0)
-            break;
-        contents.append(block, count);
+    switch (type) {
+    case PictureType::Jpeg:
+        return "jpeg";
+    case PictureType::Bmp:
+        return "bmp";
+    case PictureType::Gif:
+        return "gif";
+    case PictureType::Png:
+        return "png";
+    case PictureType::Unknown:
+        break;
     }
-    ::close(fd);
-    return error;
+    return {};
 }
 
 QString Failure(const std::string& path, const QString& reason)
@@ -59,29 +43,41 @@ QString Failure(const std::string& path, const QString& reason)
 
 }  // namespace
 
-PreviewPicture LoadPreviewPicture(const std::string& path)
+PreviewPicture LoadPreviewPicture(const std::string& path, QSize bound)
 {
-    const std::size_t slash = path.rfind('/');
-    const QByteArray decoder = DecoderForType(PictureTypeText(path.substr(slash == std::string::npos ? 0 : slash + 1)));
+    static std::once_flag limitSet;
+    std::call_once(limitSet, [] { QImageReader::setAllocationLimit(FullDecodeLimitMb); });
+
+    const QByteArray decoder = DecoderFor(PictureTypeOf(path));
     if (decoder.isEmpty())
-        return {{}, Failure(path, QStringLiteral("No decoder for this file extension."))};
+        return {{}, {}, Failure(path, QStringLiteral("No decoder for this file extension."))};
 
-    QByteArray contents;
-    if (const int error = ReadWholeFile(path, contents))
-        return {{}, Failure(path, QString::fromLocal8Bit(std::strerror(error)))};
-
-    QBuffer buffer(&contents);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, decoder);
+    int fd = -1;
+    try {
+        fd = OpenPictureFile(path);
+    } catch (const PictureError& error) {
+        return {{}, {}, Failure(path, QString::fromLocal8Bit(error.what()))};
+    }
+    QFile file;
+    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    QImageReader reader(&file, decoder);
     reader.setAutoDetectImageFormat(false);
+    const QSize fullSize = reader.size();
+    if (!fullSize.isValid())
+        return {{}, {}, Failure(path, reader.errorString())};
+    if (bound.isValid()) {
+        const QSize shown = FitPictureSize(fullSize, bound);
+        if (shown != fullSize && !shown.isEmpty())
+            reader.setScaledSize(shown);
+    }
     QImage image = reader.read();
     if (image.isNull())
-        return {{}, Failure(path, reader.errorString())};
+        return {{}, fullSize, Failure(path, reader.errorString())};
     const QImage::Format paintable =
         image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     if (image.format() != paintable)
         image = image.convertToFormat(paintable);
-    return {image, {}};
+    return {image, fullSize, {}};
 }
 
 }  // namespace orvanel

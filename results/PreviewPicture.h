@@ -1,7 +1,8 @@
 #pragma once
-// Decoding a picture at full size for the pair preview.
+// Decoding a picture for the pair preview, at the size it is shown at.
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <string>
@@ -10,16 +11,20 @@ namespace orvanel {
 
 // A decoded picture, or the message saying why it could not be decoded.
 struct PreviewPicture {
-    QImage image;   // null when `error` is set
-    QString error;  // empty on success
+    QImage image;    // null when `error` is set
+    QSize fullSize;  // the picture's own size, as its file's header gives it
+    QString error;   // empty on success
     bool Loaded() const { return error.isEmpty(); }
 };
 
-// Reads the file at `path` (bytes, so names that are not UTF-8 open too) and
-// decodes it with the decoder that its extension names: JPG and JPEG, BMP, GIF
-// (first frame), PNG. The picture comes back in a format that can be painted
-// on, with its alpha kept. Never throws; a missing, unreadable or undecodable
-// file yields the reason in `error`.
-PreviewPicture LoadPreviewPicture(const std::string& path);
+// Reads the file at `path` (bytes, so names that are not UTF-8 open too) with
+// the decoder that its extension names: JPG and JPEG, BMP, GIF (first frame),
+// PNG. A picture larger than `bound` (device pixels; an empty bound means no
+// limit) is decoded straight down to the largest size that fits it, with its
+// aspect ratio kept: JPEG through libjpeg's scaled decoding, so even a 100
+// megapixel photo costs no full-size buffer. The picture comes back in a
+// format that can be painted on, with its alpha kept. Never throws; a missing,
+// unreadable, undecodable or too large file yields the reason in `error`.
+PreviewPicture LoadPreviewPicture(const std::string& path, QSize bound = {});
 
 }  // namespace orvanel

@@ -2,14 +2,12 @@
 // The texts of the pair preview: the caption line under each picture and the
 // similarity between them.
 
+#include "PictureFile.h"  // PictureTypeText
+
 #include <cstdint>
 #include <string>
 
 namespace orvanel {
-
-// The name's extension without its dot, ASCII letters in upper case: "JPG" for
-// "a.jpg", "JPEG" for "b.JPEG", empty for a name without a dot.
-std::string PictureTypeText(const std::string& fileName);
 
 // "JPG  220 x 290  17 KB": type, two blanks, the decoded width " x " height,
 // two blanks, the catalogued file size.

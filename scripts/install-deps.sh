@@ -5,8 +5,8 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
-  libjpeg62-turbo-dev libpng-dev libgif-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libjpeg62-turbo-dev libpng-dev libgif-dev libsqlite3-dev
+  libgtest-dev libgmock-dev
   xvfb xauth xdotool imagemagick fonts-wine
   dpkg-dev file desktop-file-utils appstream
   dbus-daemon at-spi2-core python3-pyatspi

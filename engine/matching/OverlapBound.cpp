@@ -18,12 +18,25 @@ int Level(int index)
     return std::bit_width(static_cast<unsigned>(index));
 }
 
-int ScalarFindCandidateDownFrom(const BoundRecord* records, int last, const BoundRecord& query, int minimum)
+int ScalarFindCandidateDownFrom(const BoundRecord* records, int first, int last, const BoundRecord& query, int minimum)
 {
-    for (int i = last; i >= 0; --i)
+    for (int i = last; i >= first; --i)
         if (OverlapBound(records[i], query) >= minimum)
             return i;
     return -1;
+}
+
+GroupCandidate ScalarFindGroupCandidateDownFrom(const BoundRecord* records, int first, int last,
+                                                const BoundRecord* const* queries, int minimum)
+{
+    for (int i = last; i >= first; --i) {
+        unsigned reached = 0;
+        for (int k = 0; k < QueryGroupSize; ++k)
+            reached |= unsigned{OverlapBound(records[i], *queries[k]) >= minimum} << k;
+        if (reached)
+            return {i, reached};
+    }
+    return {};
 }
 
 #if defined(__x86_64__)
@@ -41,7 +54,7 @@ __attribute__((target("avx512f,avx2"))) long long SumOfLanes(__m512i lanes)
 // Eight 64-bit lanes of dense bits and 128 4-bit counts fit one 512-bit
 // register each: one AND and popcount, two minimums and one sum of bytes.
 __attribute__((target("avx512f,avx512bw,avx512vpopcntdq,avx2"))) int
-Avx512FindCandidateDownFrom(const BoundRecord* records, int last, const BoundRecord& query, int minimum)
+Avx512FindCandidateDownFrom(const BoundRecord* records, int first, int last, const BoundRecord& query, int minimum)
 {
     const __m512i lowNibbles = _mm512_set1_epi8(0x0F);
     const __m512i queryDense = _mm512_load_si512(query.dense);
@@ -49,7 +62,7 @@ Avx512FindCandidateDownFrom(const BoundRecord* records, int last, const BoundRec
     const __m512i queryLow = _mm512_and_si512(queryCounts, lowNibbles);
     const __m512i queryHigh = _mm512_and_si512(_mm512_srli_epi16(queryCounts, 4), lowNibbles);
     const __m512i zero = _mm512_setzero_si512();
-    for (int i = last; i >= 0; --i) {
+    for (int i = last; i >= first; --i) {
         const __m512i dense = _mm512_load_si512(records[i].dense);
         const __m512i counts = _mm512_load_si512(records[i].groupCounts);
         const __m512i low = _mm512_min_epu8(_mm512_and_si512(counts, lowNibbles), queryLow);
@@ -61,19 +74,74 @@ Avx512FindCandidateDownFrom(const BoundRecord* records, int last, const BoundRec
     }
     return -1;
 }
+
+// The per-lane sums stay below 2^16 and a whole bound below 2,500, so the four
+// queries' bounds travel in the four 16-bit fields of one sum: one reduction
+// for all of them. Adding 0x8000 - minimum to each field sets its top bit
+// exactly when the bound reaches the minimum.
+__attribute__((target("avx512f,avx512bw,avx512vpopcntdq,avx2"))) GroupCandidate
+Avx512FindGroupCandidateDownFrom(const BoundRecord* records, int first, int last, const BoundRecord* const* queries,
+                                 int minimum)
+{
+    static_assert(QueryGroupSize == 4, "four 16-bit fields in one 64-bit sum");
+    const __m512i lowNibbles = _mm512_set1_epi8(0x0F);
+    const __m512i zero = _mm512_setzero_si512();
+    __m512i queryDense[QueryGroupSize], queryLow[QueryGroupSize], queryHigh[QueryGroupSize];
+    for (int k = 0; k < QueryGroupSize; ++k) {
+        queryDense[k] = _mm512_load_si512(queries[k]->dense);
+        const __m512i counts = _mm512_load_si512(queries[k]->groupCounts);
+        queryLow[k] = _mm512_and_si512(counts, lowNibbles);
+        queryHigh[k] = _mm512_and_si512(_mm512_srli_epi16(counts, 4), lowNibbles);
+    }
+    const std::uint64_t bias = 0x0001000100010001ULL * static_cast<std::uint64_t>(0x8000 - minimum);
+    constexpr std::uint64_t TopBits = 0x8000800080008000ULL;
+    for (int i = last; i >= first; --i) {
+        const __m512i dense = _mm512_load_si512(records[i].dense);
+        const __m512i counts = _mm512_load_si512(records[i].groupCounts);
+        const __m512i low = _mm512_and_si512(counts, lowNibbles);
+        const __m512i high = _mm512_and_si512(_mm512_srli_epi16(counts, 4), lowNibbles);
+        __m512i packed = zero;
+        for (int k = 0; k < QueryGroupSize; ++k) {
+            const __m512i bound = _mm512_add_epi64(
+                _mm512_popcnt_epi64(_mm512_and_si512(dense, queryDense[k])),
+                _mm512_sad_epu8(_mm512_add_epi8(_mm512_min_epu8(low, queryLow[k]), _mm512_min_epu8(high, queryHigh[k])),
+                                zero));
+            packed = _mm512_or_si512(packed, _mm512_maskz_slli_epi64(0xFF, bound, 16 * k));
+        }
+        const std::uint64_t reachedBits = (static_cast<std::uint64_t>(SumOfLanes(packed)) + bias) & TopBits;
+        if (reachedBits) {
+            unsigned reached = 0;
+            for (int k = 0; k < QueryGroupSize; ++k)
+                reached |= static_cast<unsigned>((reachedBits >> (16 * k + 15)) & 1) << k;
+            return {i, reached};
+        }
+    }
+    return {};
+}
 #endif
 
-using FindCandidate = int (*)(const BoundRecord*, int, const BoundRecord&, int);
+// The vector kernels where the processor has them, the plain ones elsewhere;
+// both give the same answers.
+struct Kernels {
+    int (*findCandidate)(const BoundRecord*, int, int, const BoundRecord&, int);
+    GroupCandidate (*findGroupCandidate)(const BoundRecord*, int, int, const BoundRecord* const*, int);
+};
 
-FindCandidate ChooseFindCandidate()
+Kernels ChooseKernels()
 {
 #if defined(__x86_64__)
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
         __builtin_cpu_supports("avx512vpopcntdq"))
-        return Avx512FindCandidateDownFrom;
+        return {Avx512FindCandidateDownFrom, Avx512FindGroupCandidateDownFrom};
 #endif
-    return ScalarFindCandidateDownFrom;
+    return {ScalarFindCandidateDownFrom, ScalarFindGroupCandidateDownFrom};
+}
+
+const Kernels& ChosenKernels()
+{
+    static const Kernels chosen = ChooseKernels();
+    return chosen;
 }
 
 }  // namespace
@@ -147,10 +215,15 @@ int OverlapBound(const BoundRecord& a, const BoundRecord& b)
     return bound;
 }
 
-int FindCandidateDownFrom(const BoundRecord* records, int last, const BoundRecord& query, int minimum)
+int FindCandidateDownFrom(const BoundRecord* records, int first, int last, const BoundRecord& query, int minimum)
 {
-    static const FindCandidate chosen = ChooseFindCandidate();
-    return chosen(records, last, query, minimum);
+    return ChosenKernels().findCandidate(records, first, last, query, minimum);
+}
+
+GroupCandidate FindGroupCandidateDownFrom(const BoundRecord* records, int first, int last,
+                                          const BoundRecord* const* queries, int minimum)
+{
+    return ChosenKernels().findGroupCandidate(records, first, last, queries, minimum);
 }
 
 }  // namespace orvanel

@@ -57,9 +57,25 @@ BoundRecord UnboundedRecord();
 // The bound for two records.
 int OverlapBound(const BoundRecord& a, const BoundRecord& b);
 
-// The highest index i <= last whose record's bound with `query` reaches
-// `minimum`, or -1 when there is none. Uses the widest vector unit the
+// The highest index i in [first, last] whose record's bound with `query`
+// reaches `minimum`, or -1 when there is none. Uses the widest vector unit the
 // processor has; the result is always that of OverlapBound.
-int FindCandidateDownFrom(const BoundRecord* records, int last, const BoundRecord& query, int minimum);
+int FindCandidateDownFrom(const BoundRecord* records, int first, int last, const BoundRecord& query, int minimum);
+
+// Several queries against one stretch of records, each record read once for
+// all of them. A query slot with nothing to find holds a zero record, whose
+// bound with any record is 0.
+inline constexpr int QueryGroupSize = 4;
+
+struct GroupCandidate {
+    int index = -1;        // -1 when no record reaches the minimum
+    unsigned reached = 0;  // bit k set when the bound with queries[k] reaches it there
+};
+
+// The highest index i in [first, last] at which the bound of record i with at
+// least one of the `QueryGroupSize` queries reaches `minimum` (at most 1024),
+// with the queries that reach it there.
+GroupCandidate FindGroupCandidateDownFrom(const BoundRecord* records, int first, int last,
+                                          const BoundRecord* const* queries, int minimum);
 
 }  // namespace orvanel

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <thread>
 
 namespace orvanel {
 
@@ -11,15 +13,11 @@ namespace {
 // The layout first follows the frequencies once this many pictures are in.
 constexpr int FirstLayoutChange = 256;
 
-// A picture's entries as a set, for counting the entries an earlier picture shares with it.
-class EntrySet {
-public:
-    bool Contains(std::uint16_t entry) const { return (words_[entry / 64] >> (entry % 64)) & 1; }
-    void Insert(std::uint16_t entry) { words_[entry / 64] |= std::uint64_t{1} << (entry % 64); }
-
-private:
-    std::array<std::uint64_t, SignatureEntryCount / 64> words_{};
-};
+// Pictures matched together by one thread, and the records they go through
+// together: 2,048 records are 256 KB, which stay in a core's own cache while
+// the chunk's queries pass over them.
+constexpr int ChunkSize = 256;
+constexpr int RecordBlockSize = 2048;
 
 template <typename Visit> void ForEachEntry(const TSignature& signature, Visit visit)
 {
@@ -30,6 +28,16 @@ template <typename Visit> void ForEachEntry(const TSignature& signature, Visit v
 }
 
 }  // namespace
+
+// A picture's entries as a set, for counting the entries an earlier picture shares with it.
+class SimilarityMatcher::EntrySet {
+public:
+    bool Contains(std::uint16_t entry) const { return (words_[entry / 64] >> (entry % 64)) & 1; }
+    void Insert(std::uint16_t entry) { words_[entry / 64] |= std::uint64_t{1} << (entry % 64); }
+
+private:
+    std::array<std::uint64_t, SignatureEntryCount / 64> words_{};
+};
 
 bool PassesAspectGate(int height1, int width1, int height2, int width2)
 {
@@ -71,16 +79,100 @@ std::optional<Match> SimilarityMatcher::FindNearestAmongFirst(int count, const T
     });
     const BoundRecord query = MakeBoundRecord(std::span(entries).first(entryCount), layout_);
 
-    for (int j = count - 1; (j = FindCandidateDownFrom(records_.data(), j, query, MinimumSharedEntries)) >= 0; --j) {
-        if (!PassesAspectGate(heights_[j], widths_[j], height, width))
-            continue;
-        int shared = 0;
-        for (std::uint32_t k = entriesStart_[j]; k < entriesStart_[j + 1]; ++k)
-            shared += current.Contains(entries_[k]);
-        if (shared >= MinimumSharedEntries)
-            return Match{catalogueIndices_[j], shared};
+    for (int j = count - 1; (j = FindCandidateDownFrom(records_.data(), 0, j, query, MinimumSharedEntries)) >= 0; --j) {
+        if (const std::optional<Match> match = Confirm(j, current, height, width))
+            return match;
     }
     return std::nullopt;
+}
+
+// The aspect gate and the exact count, for an earlier picture whose bound reached the minimum.
+std::optional<Match> SimilarityMatcher::Confirm(int candidate, const EntrySet& query, int height, int width) const
+{
+    if (!PassesAspectGate(heights_[candidate], widths_[candidate], height, width))
+        return std::nullopt;
+    int shared = 0;
+    for (std::uint32_t k = entriesStart_[candidate]; k < entriesStart_[candidate + 1]; ++k)
+        shared += query.Contains(entries_[k]);
+    if (shared < MinimumSharedEntries)
+        return std::nullopt;
+    return Match{catalogueIndices_[candidate], shared};
+}
+
+std::vector<std::optional<Match>> SimilarityMatcher::FindNearestOfAdded(int first, int end, int threadCount) const
+{
+    std::vector<std::optional<Match>> found(std::max(0, end - first));
+    const int queryCount = static_cast<int>(found.size());
+    threadCount = std::max(1, threadCount);
+    const int chunkSize = std::clamp((queryCount + threadCount - 1) / threadCount, 1, ChunkSize);
+    const int chunkCount = (queryCount + chunkSize - 1) / chunkSize;
+    std::atomic<int> nextChunk{0};
+    // The chunks from the top down: the later pictures have the most to go through.
+    const auto work = [&] {
+        for (int c; (c = nextChunk++) < chunkCount;) {
+            const int chunkEnd = end - c * chunkSize;
+            const int chunkFirst = std::max(first, chunkEnd - chunkSize);
+            MatchChunk(chunkFirst, chunkEnd, found.data() + (chunkFirst - first));
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (int t = 1; t < std::min(threadCount, chunkCount); ++t)
+            helpers.emplace_back(work);
+        work();
+    }
+    return found;
+}
+
+// Each query goes through the earlier records nearest first, as FindNearestAmongFirst
+// does: first those of the chunk below it, then the records below the chunk a
+// block at a time, from the top block down, and within a block from its top.
+void SimilarityMatcher::MatchChunk(int first, int end, std::optional<Match>* found) const
+{
+    const int queryCount = end - first;
+    std::vector<EntrySet> sets(queryCount);
+    std::vector<int> open;
+    for (int q = first; q < end; ++q) {
+        EntrySet& set = sets[q - first];
+        for (std::uint32_t k = entriesStart_[q]; k < entriesStart_[q + 1]; ++k)
+            set.Insert(entries_[k]);
+        for (int j = q - 1;
+             (j = FindCandidateDownFrom(records_.data(), first, j, records_[q], MinimumSharedEntries)) >= 0; --j) {
+            if ((found[q - first] = Confirm(j, set, heights_[q], widths_[q])))
+                break;
+        }
+        if (!found[q - first])
+            open.push_back(q);
+    }
+
+    static const BoundRecord nothingToFind{};
+    for (int top = first - 1; top >= 0 && !open.empty(); top -= RecordBlockSize) {
+        const int bottom = std::max(0, top - RecordBlockSize + 1);
+        for (std::size_t g = 0; g < open.size(); g += QueryGroupSize) {
+            const BoundRecord* queries[QueryGroupSize];
+            int positions[QueryGroupSize];
+            for (int k = 0; k < QueryGroupSize; ++k) {
+                const bool real = g + k < open.size();
+                positions[k] = real ? open[g + k] : -1;
+                queries[k] = real ? &records_[positions[k]] : &nothingToFind;
+            }
+            for (int i = top; i >= bottom;) {
+                const GroupCandidate candidate =
+                    FindGroupCandidateDownFrom(records_.data(), bottom, i, queries, MinimumSharedEntries);
+                if (candidate.index < 0)
+                    break;
+                for (int k = 0; k < QueryGroupSize; ++k) {
+                    if (!(candidate.reached >> k & 1))
+                        continue;
+                    const int q = positions[k];
+                    if ((found[q - first] = Confirm(candidate.index, sets[q - first], heights_[q], widths_[q])))
+                        queries[k] = &nothingToFind;
+                }
+                i = candidate.index - 1;
+            }
+        }
+        std::erase_if(open, [&](int q) { return found[q - first].has_value(); });
+    }
 }
 
 void SimilarityMatcher::Add(int catalogueIndex, const TSignature& signature, int height, int width)

@@ -44,12 +44,23 @@ public:
     // The same search among the first `count` pictures added only.
     std::optional<Match> FindNearestAmongFirst(int count, const TSignature& signature, int height, int width) const;
     void Add(int catalogueIndex, const TSignature& signature, int height, int width);
+    // The nearest match of each picture added at positions [first, end) among
+    // the pictures added before it: what FindNearestAmongFirst(position, ...)
+    // with that picture's signature gives, for all of them at once on
+    // `threadCount` threads. Each thread takes a chunk of the pictures and goes
+    // down the earlier records a block at a time, so that a block is read from
+    // memory once for the whole chunk, not once per picture.
+    std::vector<std::optional<Match>> FindNearestOfAdded(int first, int end, int threadCount) const;
     // Room for this many pictures in one allocation, so that the lists do not
     // grow by doubling (which would briefly hold them twice over).
     void Reserve(int pictureCount);
     int Size() const { return static_cast<int>(catalogueIndices_.size()); }
 
 private:
+    class EntrySet;
+
+    std::optional<Match> Confirm(int candidate, const EntrySet& query, int height, int width) const;
+    void MatchChunk(int first, int end, std::optional<Match>* found) const;
     void ChangeLayout();
 
     std::vector<std::int32_t> catalogueIndices_;

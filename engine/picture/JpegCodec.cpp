@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <csetjmp>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -72,9 +73,22 @@ unsigned char* EncodeRaw(const RgbImage& image, ErrorManager& errors, unsigned l
     return buffer;
 }
 
+// The memory libjpeg will take beyond small buffers: a picture in several
+// scans keeps every coefficient of every component until the last scan.
+std::size_t WorkingBytes(const jpeg_decompress_struct& cinfo)
+{
+    if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&cinfo)))
+        return 0;
+    std::size_t bytes = 0;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        bytes += std::size_t(cinfo.comp_info[c].width_in_blocks) * cinfo.comp_info[c].height_in_blocks * sizeof(JBLOCK);
+    return std::min(bytes, MaxJpegWorkingBytes);
+}
+
 // Decodes into `out`, sizing its pixel buffer once the output size is known.
 // Returns false with `errors.message` filled.
-bool DecodeEighthRaw(const std::uint8_t* data, std::size_t size, ErrorManager& errors, RgbImage& out)
+bool DecodeEighthRaw(const std::uint8_t* data, std::size_t size, ErrorManager& errors, MemoryAllowance& memory,
+                     RgbImage& out)
 {
     jpeg_decompress_struct cinfo;
     cinfo.err = &errors.pub;
@@ -83,6 +97,9 @@ bool DecodeEighthRaw(const std::uint8_t* data, std::size_t size, ErrorManager& e
         return false;
     }
     jpeg_create_decompress(&cinfo);
+    // Without backing store, a request beyond this fails with an error instead
+    // of being granted.
+    cinfo.mem->max_memory_to_use = static_cast<long>(MaxJpegWorkingBytes);
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
 
@@ -105,6 +122,14 @@ bool DecodeEighthRaw(const std::uint8_t* data, std::size_t size, ErrorManager& e
         cinfo.desired_number_of_colors = 236;
     } else {
         cinfo.out_color_space = JCS_RGB;
+    }
+    jpeg_calc_output_dimensions(&cinfo);
+    try {
+        CheckDecodedSize(cinfo.output_width, cinfo.output_height);
+        memory.Claim(WorkingBytes(cinfo) + std::size_t(cinfo.output_width) * cinfo.output_height * 3);
+    } catch (...) {
+        jpeg_destroy_decompress(&cinfo);
+        throw;
     }
     jpeg_start_decompress(&cinfo);
 
@@ -151,12 +176,12 @@ std::vector<std::uint8_t> EncodeJpegQuality90(const RgbImage& image)
     return data;
 }
 
-RgbImage DecodeJpegEighth(std::span<const std::uint8_t> data)
+RgbImage DecodeJpegEighth(std::span<const std::uint8_t> data, MemoryAllowance& memory)
 {
     ErrorManager errors;
     InstallErrorManager(errors);
     RgbImage image;
-    if (!DecodeEighthRaw(data.data(), data.size(), errors, image))
+    if (!DecodeEighthRaw(data.data(), data.size(), errors, memory, image))
         throw PictureError(std::string("JPEG error: ") + errors.message);
     return image;
 }

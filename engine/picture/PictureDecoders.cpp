@@ -1,9 +1,5 @@
 #include "PictureDecoders.h"
 
-#include <QImage>
-#include <QImageReader>
-#include <QString>
-
 #include <gif_lib.h>
 #include <png.h>
 
@@ -11,15 +7,35 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace orvanel {
 
+std::size_t DecodedBytes(std::int64_t width, std::int64_t height)
+{
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
+
 namespace {
 
-RgbImage BlankImage(int width, int height)
+// The bytes of a picture, handed out front to back to a library's reader.
+struct ByteSource {
+    std::span<const std::uint8_t> data;
+    std::size_t position = 0;
+
+    std::size_t Take(std::uint8_t* out, std::size_t count)
+    {
+        count = std::min(count, data.size() - position);
+        std::memcpy(out, data.data() + position, count);
+        position += count;
+        return count;
+    }
+};
+
+RgbImage BlankImage(int width, int height, MemoryAllowance& memory)
 {
-    if (width <= 0 || height <= 0)
-        throw PictureError("The picture has no pixels");
+    CheckDecodedSize(width, height);
+    memory.Claim(DecodedBytes(width, height));
     RgbImage image;
     image.width = width;
     image.height = height;
@@ -27,73 +43,111 @@ RgbImage BlankImage(int width, int height)
     return image;
 }
 
+// giflib may fail without setting an error code, and has no text for it.
+std::string GifFailure(int code)
+{
+    const char* text = GifErrorString(code);
+    return std::string("GIF image is not valid: ") + (text ? text : "error " + std::to_string(code));
+}
+
+int ReadGifBytes(GifFileType* gif, GifByteType* out, int count)
+{
+    return static_cast<int>(static_cast<ByteSource*>(gif->UserData)->Take(out, static_cast<std::size_t>(count)));
+}
+
 struct GifCloser {
     void operator()(GifFileType* gif) const { DGifCloseFile(gif, nullptr); }
 };
+using GifFile = std::unique_ptr<GifFileType, GifCloser>;
+
+// Reads the records before the first frame, keeping the first graphics
+// control block, up to and including the first image descriptor.
+GraphicsControlBlock ReadUpToFirstFrame(GifFileType* gif)
+{
+    GraphicsControlBlock control{};
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    bool controlSeen = false;
+    for (;;) {
+        GifRecordType record;
+        if (DGifGetRecordType(gif, &record) == GIF_ERROR)
+            throw PictureError(GifFailure(gif->Error));
+        if (record == TERMINATE_RECORD_TYPE)
+            throw PictureError("GIF image has no frame");
+        if (record == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(gif) == GIF_ERROR)
+                throw PictureError(GifFailure(gif->Error));
+            return control;
+        }
+        if (record != EXTENSION_RECORD_TYPE)
+            continue;
+        int code = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
+            throw PictureError(GifFailure(gif->Error));
+        if (code == GRAPHICS_EXT_FUNC_CODE && block && !controlSeen)
+            controlSeen = DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK;
+        while (block)
+            if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
+                throw PictureError(GifFailure(gif->Error));
+    }
+}
+
+// The frame's rows in the order the file holds them: top to bottom, or the
+// four passes of an interlaced frame.
+std::vector<int> FrameRowOrder(const GifImageDesc& desc)
+{
+    std::vector<int> order;
+    order.reserve(static_cast<std::size_t>(desc.Height));
+    if (!desc.Interlace) {
+        for (int r = 0; r < desc.Height; ++r)
+            order.push_back(r);
+        return order;
+    }
+    constexpr int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+        for (int r = start[pass]; r < desc.Height; r += step[pass])
+            order.push_back(r);
+    return order;
+}
 
 }  // namespace
 
-RgbImage DecodeBmp(const std::string& path)
+RgbImage DecodeGif(std::span<const std::uint8_t> data, MemoryAllowance& memory)
 {
-    QImageReader reader(QString::fromLocal8Bit(path.c_str()), "bmp");
-    reader.setDecideFormatFromContent(false);
-    QImage decoded = reader.read();
-    if (decoded.isNull())
-        throw PictureError("Bitmap image is not valid: " + reader.errorString().toStdString());
-    // Converting a straight-alpha image to RGB32 sets alpha to opaque: the
-    // channel is dropped, not composited.
-    const QImage opaque = decoded.convertToFormat(QImage::Format_RGB32);
-    RgbImage image = BlankImage(opaque.width(), opaque.height());
-    for (int r = 0; r < image.height; ++r) {
-        const auto* line = reinterpret_cast<const QRgb*>(opaque.constScanLine(r));
-        std::uint8_t* out = &image.pixels[std::size_t(r) * image.width * 3];
-        for (int c = 0; c < image.width; ++c) {
-            *out++ = static_cast<std::uint8_t>(qRed(line[c]));
-            *out++ = static_cast<std::uint8_t>(qGreen(line[c]));
-            *out++ = static_cast<std::uint8_t>(qBlue(line[c]));
-        }
-    }
-    return image;
-}
-
-RgbImage DecodeGif(const std::string& path)
-{
+    ByteSource source{data};
     int error = 0;
-    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpenFileName(path.c_str(), &error));
+    GifFile gif(DGifOpen(&source, ReadGifBytes, &error));
     if (!gif)
-        throw PictureError(std::string("GIF image is not valid: ") + GifErrorString(error));
-    if (DGifSlurp(gif.get()) != GIF_OK && gif->ImageCount < 1)
-        throw PictureError(std::string("GIF image is not valid: ") + GifErrorString(gif->Error));
-    if (gif->ImageCount < 1)
-        throw PictureError("GIF image has no frame");
+        throw PictureError(GifFailure(error));
 
     const ColorMapObject* global = gif->SColorMap;
     GifColorType background{0, 0, 0};
     if (global && gif->SBackGroundColor >= 0 && gif->SBackGroundColor < global->ColorCount)
         background = global->Colors[gif->SBackGroundColor];
-
-    RgbImage image = BlankImage(gif->SWidth, gif->SHeight);
+    RgbImage image = BlankImage(gif->SWidth, gif->SHeight, memory);
     for (std::size_t i = 0; i < image.pixels.size(); i += 3) {
         image.pixels[i] = background.Red;
         image.pixels[i + 1] = background.Green;
         image.pixels[i + 2] = background.Blue;
     }
 
-    const SavedImage& frame = gif->SavedImages[0];
-    const ColorMapObject* colours = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : global;
-    GraphicsControlBlock control{};
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
-    DGifSavedExtensionToGCB(gif.get(), 0, &control);
-    if (!frame.RasterBits || !colours)
+    const GraphicsControlBlock control = ReadUpToFirstFrame(gif.get());
+    const GifImageDesc& desc = gif->Image;
+    const ColorMapObject* colours = desc.ColorMap ? desc.ColorMap : global;
+    if (!colours || desc.Width <= 0 || desc.Height <= 0)
         return image;
-    const GifImageDesc& desc = frame.ImageDesc;
-    for (int r = 0; r < desc.Height; ++r) {
+    // Row by row, straight onto the screen: no raster of the frame is held, and
+    // a frame cut short leaves the background in the rows it lacks.
+    std::vector<GifPixelType> row(static_cast<std::size_t>(desc.Width));
+    for (const int r : FrameRowOrder(desc)) {
+        if (DGifGetLine(gif.get(), row.data(), desc.Width) == GIF_ERROR)
+            break;
         const int y = desc.Top + r;
         if (y < 0 || y >= image.height)
             continue;
         for (int c = 0; c < desc.Width; ++c) {
             const int x = desc.Left + c;
-            const int index = frame.RasterBits[std::size_t(r) * desc.Width + c];
+            const int index = row[static_cast<std::size_t>(c)];
             if (x < 0 || x >= image.width || index == control.TransparentColor)
                 continue;
             const GifColorType colour = index < colours->ColorCount ? colours->Colors[index] : GifColorType{0, 0, 0};
@@ -108,20 +162,15 @@ RgbImage DecodeGif(const std::string& path)
 
 namespace {
 
-// libpng reports errors by a long jump; the two functions below that set the
-// jump target hold only trivially destructible locals.
+// libpng reports errors by a long jump; the functions below that set the jump
+// target hold only trivially destructible locals.
 struct PngReader {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    std::FILE* file = nullptr;
+    ByteSource source;
     char message[256] = {};
 
-    ~PngReader()
-    {
-        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-        if (file)
-            std::fclose(file);
-    }
+    ~PngReader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
 void PngError(png_structp png, png_const_charp message)
@@ -133,67 +182,105 @@ void PngError(png_structp png, png_const_charp message)
 
 void PngWarning(png_structp, png_const_charp) {}
 
-// Reads the header and sets up the transformations to 8-bit RGBA.
-bool ReadPngHeader(PngReader& reader, png_uint_32& width, png_uint_32& height)
+void ReadPngBytes(png_structp png, png_bytep out, png_size_t count)
+{
+    auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
+    if (reader->source.Take(out, count) != count)
+        png_error(png, "The file ends early");
+}
+
+// Reads the header and sets up the transformations to 8-bit RGBA. The number
+// of interlace passes, or 0 on failure.
+int ReadPngHeader(PngReader& reader, png_uint_32& width, png_uint_32& height)
 {
     if (setjmp(png_jmpbuf(reader.png)))
-        return false;
-    png_init_io(reader.png, reader.file);
+        return 0;
     png_read_info(reader.png, reader.info);
     png_set_expand(reader.png);  // palette and low bit depths to 8 bits, tRNS to alpha
     png_set_strip_16(reader.png);
     png_set_gray_to_rgb(reader.png);
     png_set_add_alpha(reader.png, 0xff, PNG_FILLER_AFTER);
-    png_set_interlace_handling(reader.png);
+    const int passes = png_set_interlace_handling(reader.png);
     png_read_update_info(reader.png, reader.info);
     width = png_get_image_width(reader.png, reader.info);
     height = png_get_image_height(reader.png, reader.info);
-    return true;
+    return passes;
 }
 
-bool ReadPngRows(PngReader& reader, png_bytepp rows)
+// Composites one row of RGBA onto black; `rgb` may start where `rgba` does.
+void CompositeOntoBlack(const std::uint8_t* rgba, std::uint8_t* rgb, std::size_t width)
+{
+    for (std::size_t i = 0; i < width; ++i, rgba += 4, rgb += 3) {
+        const unsigned alpha = rgba[3];
+        for (int k = 0; k < 3; ++k)
+            rgb[k] = static_cast<std::uint8_t>((rgba[k] * alpha + 127) / 255);
+    }
+}
+
+// A picture without interlacing is read row by row through `rowBuffer`;
+// an interlaced one needs all of its RGBA rows at once and is read into
+// `image`'s own buffer, sized for RGBA, then composited in place.
+bool ReadPngPixels(PngReader& reader, int passes, RgbImage& image, std::uint8_t* rowBuffer)
 {
     if (setjmp(png_jmpbuf(reader.png)))
         return false;
-    png_read_image(reader.png, rows);
+    const std::size_t width = static_cast<std::size_t>(image.width);
+    if (passes == 1) {
+        for (int r = 0; r < image.height; ++r) {
+            png_read_row(reader.png, rowBuffer, nullptr);
+            CompositeOntoBlack(rowBuffer, &image.pixels[r * width * 3], width);
+        }
+        return true;
+    }
+    for (int pass = 0; pass < passes; ++pass)
+        for (int r = 0; r < image.height; ++r)
+            png_read_row(reader.png, &image.pixels[r * width * 4], nullptr);
+    for (int r = 0; r < image.height; ++r)
+        CompositeOntoBlack(&image.pixels[r * width * 4], &image.pixels[r * width * 3], width);
     return true;
 }
 
 }  // namespace
 
-RgbImage DecodePng(const std::string& path)
+RgbImage DecodePng(std::span<const std::uint8_t> data, MemoryAllowance& memory)
 {
-    PngReader reader;
-    reader.file = std::fopen(path.c_str(), "rb");
-    if (!reader.file)
-        throw PictureError("Cannot open the file: " + std::string(std::strerror(errno)));
-    png_byte signature[8];
-    if (std::fread(signature, 1, 8, reader.file) != 8 || png_sig_cmp(signature, 0, 8) != 0)
+    if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0)
         throw PictureError("PNG image is not valid");
+    PngReader reader;
+    reader.source = ByteSource{data, 8};
     reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, PngError, PngWarning);
     if (!reader.png || !(reader.info = png_create_info_struct(reader.png)))
         throw PictureError("Out of memory reading a PNG image");
+    png_set_read_fn(reader.png, &reader, ReadPngBytes);
     png_set_sig_bytes(reader.png, 8);
+    // libpng refuses, while reading the header, a side beyond what the size
+    // bound could allow; the area is checked below. Metadata chunks are capped
+    // so that huge text or profiles cannot take the memory either.
+    png_set_user_limits(reader.png, MaxDecodedPixels, MaxDecodedPixels);
+    png_set_chunk_malloc_max(reader.png, 8 << 20);
 
     png_uint_32 width = 0, height = 0;
-    if (!ReadPngHeader(reader, width, height))
+    const int passes = ReadPngHeader(reader, width, height);
+    if (passes == 0)
         throw PictureError(std::string("PNG image is not valid: ") + reader.message);
-    if (width > 0x7fffffff / 4 || height > 0x7fffffff / 4 || std::size_t(width) * height > (std::size_t(1) << 31))
-        throw PictureError("PNG image is too large");
+    CheckDecodedSize(width, height);
 
-    std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
-    std::vector<png_bytep> rows(height);
-    for (png_uint_32 r = 0; r < height; ++r)
-        rows[r] = &rgba[std::size_t(r) * width * 4];
-    if (!ReadPngRows(reader, rows.data()))
-        throw PictureError(std::string("PNG image is not valid: ") + reader.message);
-
-    RgbImage image = BlankImage(static_cast<int>(width), static_cast<int>(height));
-    for (std::size_t i = 0, o = 0; i < rgba.size(); i += 4, o += 3) {
-        const unsigned alpha = rgba[i + 3];
-        for (int k = 0; k < 3; ++k)
-            image.pixels[o + k] = static_cast<std::uint8_t>((rgba[i + k] * alpha + 127) / 255);
+    RgbImage image;
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    const std::size_t pixels = std::size_t(width) * height;
+    std::vector<std::uint8_t> rowBuffer;
+    if (passes == 1) {
+        memory.Claim(DecodedBytes(width, height));
+        image.pixels.resize(pixels * 3);
+        rowBuffer.resize(std::size_t(width) * 4);
+    } else {
+        memory.Claim(DecodedBytes(width, height) + pixels);
+        image.pixels.resize(pixels * 4);
     }
+    if (!ReadPngPixels(reader, passes, image, rowBuffer.data()))
+        throw PictureError(std::string("PNG image is not valid: ") + reader.message);
+    image.pixels.resize(pixels * 3);
     return image;
 }
 

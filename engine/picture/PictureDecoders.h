@@ -1,23 +1,34 @@
 #pragma once
-// Decoders of the picture types that are not JPEG. Each throws PictureError
-// when the file is not a picture of its type.
+// Decoders of the picture types that are not JPEG, from the file's bytes. Each
+// reads the picture's size from its header, refuses a picture beyond the size
+// bound and claims the memory of the decoded picture (and of its re-encoding
+// as a JPEG) before allocating it. Each throws PictureError when the bytes are
+// not a picture of its type; the result never holds a pixel that the bytes did
+// not decide.
 
+#include "DecodeLimits.h"
 #include "PictureTypes.h"
 
-#include <string>
+#include <cstdint>
+#include <span>
 
 namespace orvanel {
 
-// An alpha channel is dropped, not composited.
-RgbImage DecodeBmp(const std::string& path);
+// An alpha channel is dropped, not composited. Pixel data cut short reads as
+// zero bytes.
+RgbImage DecodeBmp(std::span<const std::uint8_t> data, MemoryAllowance& memory = UnlimitedMemory());
 
-// The first frame; its transparent pixels, and the part of the logical screen
-// it does not cover, take the background colour (black without a global
-// colour table).
-RgbImage DecodeGif(const std::string& path);
+// The first frame; its transparent pixels, the part of the logical screen it
+// does not cover and the rows that a truncated file lacks take the background
+// colour (black without a global colour table). Later frames are not read.
+RgbImage DecodeGif(std::span<const std::uint8_t> data, MemoryAllowance& memory = UnlimitedMemory());
 
 // Alpha and tRNS transparency are composited onto black, 16-bit samples keep
 // their high byte, gamma and colour profiles are ignored.
-RgbImage DecodePng(const std::string& path);
+RgbImage DecodePng(std::span<const std::uint8_t> data, MemoryAllowance& memory = UnlimitedMemory());
+
+// The decoded bytes a picture of this size claims: its pixels and, allowing
+// roughly a byte a pixel, its re-encoding as a JPEG.
+std::size_t DecodedBytes(std::int64_t width, std::int64_t height);
 
 }  // namespace orvanel

@@ -2,73 +2,27 @@
 
 #include "JpegCodec.h"
 #include "PictureDecoders.h"
+#include "PictureFile.h"
 #include "PictureProcessing.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 namespace orvanel {
 
-namespace {
-
-std::string UpperExtension(const std::string& path)
+RgbImage LoadEighthScale(const std::string& path, MemoryAllowance& memory)
 {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
-    std::string extension = path.substr(dot);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : char(c); });
-    return extension;
-}
+    const PictureType type = PictureTypeOf(path);
+    if (type == PictureType::Unknown)
+        throw PictureError("Unknown picture file extension (." + PictureTypeText(path) + ")");
+    std::vector<std::uint8_t> data = ReadPictureFile(path, memory);
+    if (type == PictureType::Jpeg)
+        return DecodeJpegEighth(data, memory);
 
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw PictureError("Cannot open the file: " + std::string(std::strerror(errno)));
-    std::vector<std::uint8_t> data;
-    struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-        data.reserve(static_cast<std::size_t>(info.st_size));
-    std::uint8_t chunk[1 << 16];
-    for (;;) {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int error = errno;
-            close(fd);
-            throw PictureError("Cannot read the file: " + std::string(std::strerror(error)));
-        }
-        if (got == 0)
-            break;
-        data.insert(data.end(), chunk, chunk + got);
-    }
-    close(fd);
-    return data;
-}
-
-}  // namespace
-
-RgbImage LoadEighthScale(const std::string& path)
-{
-    const std::string extension = UpperExtension(path);
-    if (extension == ".JPG" || extension == ".JPEG")
-        return DecodeJpegEighth(ReadWholeFile(path));
-    if (extension == ".BMP")
-        return DecodeJpegEighth(EncodeJpegQuality90(DecodeBmp(path)));
-    if (extension == ".GIF")
-        return DecodeJpegEighth(EncodeJpegQuality90(DecodeGif(path)));
-    if (extension == ".PNG")
-        return DecodeJpegEighth(EncodeJpegQuality90(DecodePng(path)));
-    throw PictureError("Unknown picture file extension (" + extension + ")");
+    RgbImage full = type == PictureType::Bmp ? DecodeBmp(data, memory)
+        : type == PictureType::Gif           ? DecodeGif(data, memory)
+                                             : DecodePng(data, memory);
+    data = {};  // each large buffer goes as soon as the next one is made
+    std::vector<std::uint8_t> jpeg = EncodeJpegQuality90(full);
+    full = {};
+    return DecodeJpegEighth(jpeg, memory);
 }
 
 GreyImage ConvertToGrey8(const RgbImage& eighth)

@@ -4,6 +4,7 @@
 //
 // Threading: pure functions of their arguments; safe on any number of threads.
 
+#include "DecodeLimits.h"
 #include "PictureTypes.h"
 
 #include <string>
@@ -12,8 +13,11 @@ namespace orvanel {
 
 // Loads the file (decoder chosen by the extension), passes it through JPEG
 // (JPEG files keep their own data, other types are encoded at quality 90),
-// and decodes it at one-eighth scale. Throws PictureError.
-RgbImage LoadEighthScale(const std::string& path);
+// and decodes it at one-eighth scale. Fifos, devices, files above the size
+// bound and pictures beyond the size bound are refused before anything large
+// is allocated; the memory the load takes is claimed from `memory`. Throws
+// PictureError.
+RgbImage LoadEighthScale(const std::string& path, MemoryAllowance& memory = UnlimitedMemory());
 
 // The grey level under the centre of each of the 128 x 128 cells of `eighth`
 // (nearest neighbour), reduced to the halftone greys and median-filtered.

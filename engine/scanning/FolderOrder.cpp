@@ -58,10 +58,17 @@ bool MatchesMask(std::string_view name, std::string_view mask)
 
 std::vector<FolderEntry> ListFolder(const std::string& folder)
 {
-    std::vector<FolderEntry> entries;
+    // Each name's upper-cased form is made once: sorting by it, and by the
+    // plain bytes among equal ones, is the FolderNameLess order, at the cost
+    // of plain byte comparisons.
+    struct Keyed {
+        std::string upper;
+        FolderEntry entry;
+    };
+    std::vector<Keyed> keyed;
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
     if (!dir)
-        return entries;
+        return {};
     while (const dirent* entry = readdir(dir.get())) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
@@ -72,10 +79,20 @@ std::vector<FolderEntry> ListFolder(const std::string& folder)
             if (fstatat(dirfd(dir.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0)
                 type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISLNK(info.st_mode) ? DT_LNK : DT_REG;
         }
-        entries.push_back({std::string(name), type == DT_DIR, type == DT_LNK});
+        std::string upper(name);
+        for (char& c : upper)
+            c = static_cast<char>(UpperAscii(static_cast<unsigned char>(c)));
+        keyed.push_back({std::move(upper), {std::string(name), type == DT_DIR, type == DT_LNK}});
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const FolderEntry& a, const FolderEntry& b) { return FolderNameLess(a.name, b.name); });
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (const int order = a.upper.compare(b.upper); order != 0)
+            return order < 0;
+        return a.entry.name.compare(b.entry.name) < 0;
+    });
+    std::vector<FolderEntry> entries;
+    entries.reserve(keyed.size());
+    for (Keyed& k : keyed)
+        entries.push_back(std::move(k.entry));
     return entries;
 }
 

@@ -52,20 +52,25 @@ public:
 
         const std::size_t pathLength = path.size();
         const std::vector<FolderEntry> entries = ListFolder(path);
+        // A name that an earlier mask took in this folder is not taken twice.
+        // The folder's names are distinct, so a flag per entry tells it at once.
+        std::vector<bool> catalogued(entries.size(), false);
+        std::string filePath;
         bool registered = false;
-        bool firstMask = true;
         for (const FileMask& mask : FileMasks) {
             if (!(catalogue_.*mask.chosen))
                 continue;
             if (catalogue_.SearchStopped)
                 return;
-            for (const FolderEntry& entry : entries) {
-                if (entry.isDirectory || !MatchesMask(entry.name, mask.pattern))
+            for (std::size_t e = 0; e < entries.size(); ++e) {
+                const FolderEntry& entry = entries[e];
+                if (entry.isDirectory || catalogued[e] || !MatchesMask(entry.name, mask.pattern))
                     continue;
                 // stat follows a link to its target: a linked file counts with the
                 // target's size, a link to a folder or to nothing is passed over.
                 struct stat info {};
-                if (stat((path + entry.name).c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+                filePath.assign(path).append(entry.name);
+                if (stat(filePath.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
                     continue;
                 observer_.Yield();
                 if (!S_ISREG(info.st_mode) || info.st_size == 0)
@@ -73,14 +78,12 @@ public:
                 if (!registered) {
                     catalogue_.AppendFolder(path);
                     registered = true;
-                    Enter(entry.name, info);
-                } else if (firstMask || !AlreadyCatalogued(entry.name)) {
-                    Enter(entry.name, info);
                 }
+                Enter(entry.name, info);
+                catalogued[e] = true;
                 if (catalogue_.SearchStopped)
                     break;
             }
-            firstMask = false;
         }
 
         for (const FolderEntry& entry : entries) {
@@ -94,18 +97,6 @@ public:
     }
 
 private:
-    // A name that an earlier mask took in this folder is not taken twice. One
-    // mask never yields a name twice, so the first mask needs no look-back.
-    bool AlreadyCatalogued(const std::string& name) const
-    {
-        for (int i = catalogue_.LastPicIndex; i >= 0 && catalogue_.PicList[i].PathInd == catalogue_.LastPathIndex;
-             --i) {
-            if (catalogue_.PicList[i].FileName == name)
-                return true;
-        }
-        return false;
-    }
-
     void Enter(const std::string& name, const struct stat& info)
     {
         TPicInfo& picture = catalogue_.AppendPicture();

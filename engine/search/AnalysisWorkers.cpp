@@ -8,10 +8,14 @@ namespace {
 // the spread of decoding times between large and small files.
 constexpr int WindowPerWorker = 16;
 
+// Memory the workers' picture loads hold at once. Together with the largest
+// single picture the size bound admits, it keeps a search well under 1 GB.
+constexpr std::size_t LoadMemory = std::size_t(512) << 20;
+
 }  // namespace
 
 AnalysisWorkers::AnalysisWorkers(const Catalogue& catalogue, int workerCount)
-    : catalogue_(catalogue), window_(static_cast<std::size_t>(WindowPerWorker * workerCount))
+    : catalogue_(catalogue), loadMemory_(LoadMemory), window_(static_cast<std::size_t>(WindowPerWorker * workerCount))
 {
     for (int w = 0; w < workerCount; ++w)
         workers_.emplace_back([this](std::stop_token stop) { Work(stop); });
@@ -58,7 +62,7 @@ void AnalysisWorkers::Work(std::stop_token stop)
         }
         Slot result;
         try {
-            result.analysis = AnalysePicture(catalogue_.FullPath(index));
+            result.analysis = AnalysePicture(catalogue_.FullPath(index), &loadMemory_);
         } catch (...) {
             result.failure = std::current_exception();
         }

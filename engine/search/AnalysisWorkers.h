@@ -10,6 +10,7 @@
 // joins them.
 
 #include "Catalogue.h"
+#include "MemoryBudget.h"
 #include "PictureAnalysis.h"
 
 #include <condition_variable>
@@ -43,6 +44,7 @@ private:
     void Work(std::stop_token stop);
 
     const Catalogue& catalogue_;
+    MemoryBudget loadMemory_;
     std::mutex mutex_;
     std::condition_variable_any resultReady_;
     std::condition_variable_any roomFree_;

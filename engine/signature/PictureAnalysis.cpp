@@ -6,11 +6,12 @@
 
 namespace orvanel {
 
-std::optional<PictureAnalysis> AnalysePicture(const std::string& path)
+std::optional<PictureAnalysis> AnalysePicture(const std::string& path, MemoryBudget* budget)
 {
     RgbImage eighth;
     try {
-        eighth = LoadEighthScale(path);
+        eighth = budget ? budget->Run([&path](MemoryAllowance& memory) { return LoadEighthScale(path, memory); })
+                        : LoadEighthScale(path);
     } catch (const std::exception&) {  // unreadable, undecodable or too large: passed over
         return std::nullopt;
     }

@@ -4,6 +4,7 @@
 // Threading: a pure function of the file; it shares no buffer with any other
 // call, so any number of threads may analyse pictures at once.
 
+#include "MemoryBudget.h"
 #include "Signature.h"
 
 #include <optional>
@@ -22,7 +23,8 @@ struct PictureAnalysis {
 inline constexpr int MinimumAnalysedSide = 5;
 
 // The analysis of the picture at `path`, or nothing when it cannot be loaded or
-// is too small; such pictures take no part in matching.
-std::optional<PictureAnalysis> AnalysePicture(const std::string& path);
+// is too small; such pictures take no part in matching. With a `budget`, the
+// load holds its memory within it (pictures analysed on several threads).
+std::optional<PictureAnalysis> AnalysePicture(const std::string& path, MemoryBudget* budget = nullptr);
 
 }  // namespace orvanel

@@ -89,13 +89,20 @@ inline void WritePictureFiles(const QString& folder, const std::vector<PictureFi
     }
 }
 
-// Adds `folder` to the folder list and runs a search to its end; false when it
-// did not end.
+// Waits until the preview has shown the pair it was loading; false when it
+// did not.
+inline bool WaitForPreview(TMainForm& form)
+{
+    return QTest::qWaitFor([&] { return !form.PreviewPending(); }, 20000);
+}
+
+// Adds `folder` to the folder list and runs a search to its end, when the
+// first pair is shown; false when it did not end.
 inline bool SearchFolder(TMainForm& form, const QString& folder)
 {
     form.WMDropFiles({QUrl::fromLocalFile(folder)});
     form.StartButtonClick();
-    return QTest::qWaitFor([&] { return !form.Searcher().IsRunning(); }, 20000);
+    return QTest::qWaitFor([&] { return !form.Searcher().IsRunning(); }, 20000) && WaitForPreview(form);
 }
 
 // Holds the search on its thread when it reports `caption`, until released,

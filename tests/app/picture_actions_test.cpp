@@ -107,6 +107,7 @@ void PictureActionsTest::SearchAndSelect(TMainForm& form, const std::vector<Pict
     messages_.clear();
     List(form)->selectPairRow(row);
     form.ListView1Click();
+    QVERIFY(WaitForPreview(form));
 }
 
 void PictureActionsTest::deleteFromTheWindow_data()
@@ -154,6 +155,7 @@ void PictureActionsTest::deleteFromTheWindow()
     answer_ = yes;
 
     QTest::mouseClick(Child<QToolButton>(form, button.toLatin1().constData()), Qt::LeftButton);
+    QVERIFY(WaitForPreview(form));
 
     if (removedBehindOurBack) {
         QVERIFY(questions_.isEmpty());
@@ -226,6 +228,7 @@ void PictureActionsTest::moveFromTheWindow()
     if (prepare != "gone")
         AnswerChooser(choose ? target : QString(), chooserTitle);
     QTest::mouseClick(Child<QToolButton>(form, button.toLatin1().constData()), Qt::LeftButton);
+    QVERIFY(WaitForPreview(form));
 
     if (prepare != "gone")
         QCOMPARE(chooserTitle, "Move " + file + " to selected folder");

@@ -6,6 +6,7 @@
 
 #include "DesktopHandoff.h"
 #include "FileSizeText.h"
+#include "PreviewGeometry.h"
 #include "ResultListView.h"
 
 #include <QDesktopServices>
@@ -58,10 +59,12 @@ qint64 ShownPicture(TMainForm& form, const char* image)
     return Child<PictureBox>(form, image)->Picture().cacheKey();
 }
 
+// Clicks on `row` and waits for its pair to be shown.
 void ClickRow(TMainForm& form, int row)
 {
     ResultListView* list = List(form);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+    QVERIFY(WaitForPreview(form));
 }
 
 void ClickHeader(TMainForm& form, int column)
@@ -173,14 +176,17 @@ void ResultListTest::searchListsThePairsAndShowsTheFirst()
         QVERIFY(similarity >= 1 && similarity <= 100);
     }
 
-    // Row 0 is selected and shown: both pictures at full size with a white
-    // outline, their captions, and the similarity with "%".
+    // Row 0 is selected and shown: both pictures, decoded at the size of
+    // their room on screen, with a white outline, their captions, and the
+    // similarity with "%".
     QCOMPARE(list->selectedRow(), 0);
-    const QImage left = Child<PictureBox>(form, "LeftImage")->Picture();
-    QCOMPARE(left.size(), QSize(640, 480));
-    QCOMPARE(left.pixelColor(320, 0), QColor(Qt::white));
-    QCOMPARE(left.pixelColor(320, 11), QColor(Qt::white));  // a 24-pixel pen, half inside
-    QCOMPARE(Child<PictureBox>(form, "RightImage")->Picture().size(), QSize(320, 240));
+    auto* leftBox = Child<PictureBox>(form, "LeftImage");
+    const QImage left = leftBox->Picture();
+    QCOMPARE(leftBox->NaturalSize(), QSize(640, 480));
+    QCOMPARE(left.size(), FitPictureSize({640, 480}, leftBox->PictureRoom()));
+    QVERIFY(left.width() < 640);
+    QCOMPARE(left.pixelColor(left.width() / 2, 0), QColor(Qt::white));
+    QCOMPARE(Child<PictureBox>(form, "RightImage")->NaturalSize(), QSize(320, 240));
     QCOMPARE(Caption(form, "ImageLabel1"), CaptionOf("a1.jpg", {640, 480}));
     QCOMPARE(Caption(form, "ImageLabel2"), CaptionOf("a2.jpg", {320, 240}));
     QCOMPARE(Caption(form, "PercentLabel"), Cell(form, 0, 2) + "%");
@@ -199,6 +205,7 @@ void ResultListTest::clickAndArrowKeyShowThePair()
 
     QTest::keyClick(List(form), Qt::Key_Up);
     QCOMPARE(List(form)->selectedRow(), 1);
+    QVERIFY(WaitForPreview(form));
     QCOMPARE(Caption(form, "ImageLabel1"), CaptionOf("b1.jpg", {600, 450}));
     QCOMPARE(Caption(form, "ImageLabel2"), CaptionOf("b2.jpg", {400, 300}));
     QVERIFY(messages_.empty());
@@ -281,6 +288,7 @@ void ResultListTest::pictureThatFailsToLoadIsReported()
 
     QVERIFY(QFile::remove(folder.path() + "/b2.jpg"));
     ClickRow(form, 1);
+    QTRY_VERIFY(!messages.empty());
 
     // The error's message and the new left side; the right side shows no
     // picture rather than the previous pair's, and its buttons act on nothing.
@@ -288,7 +296,7 @@ void ResultListTest::pictureThatFailsToLoadIsReported()
     QCOMPARE(messages[0].kind, MessageKind::Error);
     QVERIFY(messages[0].text.contains(QStringLiteral("b2.jpg")));
     QVERIFY(Caption(form, "ImageLabel1").startsWith(QStringLiteral("JPG  600 x 450  ")));
-    QCOMPARE(Child<PictureBox>(form, "LeftImage")->Picture().size(), QSize(600, 450));
+    QCOMPARE(Child<PictureBox>(form, "LeftImage")->NaturalSize(), QSize(600, 450));
     QCOMPARE(Caption(form, "ImageLabel2"), QStringLiteral("No Image"));
     QVERIFY(Child<PictureBox>(form, "RightImage")->Picture().isNull());
     QVERIFY(Child<QToolButton>(form, "DeleteImageButton1")->isEnabled());

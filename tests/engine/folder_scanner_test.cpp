@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -162,6 +163,20 @@ TEST(FolderOrder, NamesCompareUpperCasedThenByBytes)
     EXPECT_TRUE(FolderNameLess("photo.jpg", "photo_q.jpg"));
     EXPECT_TRUE(FolderNameLess("Z", "_"));  // '_' sorts after upper-case letters
     EXPECT_FALSE(FolderNameLess("b", "b"));
+}
+
+TEST(FolderOrder, FolderIsListedInNameOrder)
+{
+    QTemporaryDir dir;
+    std::vector<std::string> names = {"a.jpg", "B.jpg", "A.jpg", "photo_q.jpg", "photo.jpg",    "Z",     "_",
+                                      "ab",    "AB",    "Ab",    "aB",          "\xc3\xa9.jpg", "e.jpg", "sub"};
+    for (const std::string& name : names)
+        test::WriteFile(test::FolderRow(dir) + name, "x");
+    std::vector<std::string> listed;
+    for (const FolderEntry& entry : ListFolder(test::FolderRow(dir)))
+        listed.push_back(entry.name);
+    std::sort(names.begin(), names.end(), FolderNameLess);
+    EXPECT_EQ(listed, names);
 }
 
 TEST(FolderOrder, MasksMatchWholeNamesWithoutCase)

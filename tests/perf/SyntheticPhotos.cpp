@@ -159,27 +159,41 @@ std::vector<CropPlan> PlanCrops(int count)
 
 }  // namespace
 
-std::vector<SyntheticPicture> MakeSyntheticPhotoSignatures(int count)
+void ForEachSyntheticPhotoSignature(int count, const std::function<void(const SyntheticPicture&)>& take)
 {
     std::vector<Scene> scenes;
     for (int s = 0; s < SceneCount; ++s)
         scenes.push_back(MakeScene(s));
     const std::vector<CropPlan> plans = PlanCrops(count);
-    std::vector<SyntheticPicture> pictures(plans.size());
-    std::atomic<std::size_t> next{0};
-    {
-        std::vector<std::jthread> workers;
-        for (int t = 0; t < UsableProcessorCount(); ++t)
-            workers.emplace_back([&scenes, &plans, &pictures, &next] {
-                TCoefMatrix matrix;
-                for (std::size_t i; (i = next++) < plans.size();) {
-                    const RgbImage eighth = Render(scenes[plans[i].scene], plans[i]);
-                    const GreyImage grey = ConvertToGrey8(eighth);
-                    ComputeSignature(grey, matrix, MeanGrey(grey));
-                    pictures[i] = {eighth.height, eighth.width, ExtractCoefPositions(matrix)};
-                }
-            });
+    constexpr std::size_t BatchSize = 8192;
+    std::vector<SyntheticPicture> batch;
+    for (std::size_t batchFirst = 0; batchFirst < plans.size(); batchFirst += BatchSize) {
+        batch.assign(std::min(BatchSize, plans.size() - batchFirst), {});
+        std::atomic<std::size_t> next{0};
+        {
+            std::vector<std::jthread> workers;
+            for (int t = 0; t < UsableProcessorCount(); ++t)
+                workers.emplace_back([&scenes, &plans, &batch, &next, batchFirst] {
+                    TCoefMatrix matrix;
+                    for (std::size_t i; (i = next++) < batch.size();) {
+                        const CropPlan& plan = plans[batchFirst + i];
+                        const RgbImage eighth = Render(scenes[plan.scene], plan);
+                        const GreyImage grey = ConvertToGrey8(eighth);
+                        ComputeSignature(grey, matrix, MeanGrey(grey));
+                        batch[i] = {eighth.height, eighth.width, ExtractCoefPositions(matrix)};
+                    }
+                });
+        }
+        for (const SyntheticPicture& picture : batch)
+            take(picture);
     }
+}
+
+std::vector<SyntheticPicture> MakeSyntheticPhotoSignatures(int count)
+{
+    std::vector<SyntheticPicture> pictures;
+    pictures.reserve(count);
+    ForEachSyntheticPhotoSignature(count, [&pictures](const SyntheticPicture& p) { pictures.push_back(p); });
     return pictures;
 }
 

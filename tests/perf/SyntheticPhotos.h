@@ -9,6 +9,7 @@
 
 #include "Signature.h"
 
+#include <functional>
 #include <vector>
 
 namespace orvanel::test {
@@ -21,5 +22,10 @@ struct SyntheticPicture {
 
 // `count` pictures in catalogue order; the same count always gives the same pictures.
 std::vector<SyntheticPicture> MakeSyntheticPhotoSignatures(int count);
+
+// The same pictures handed to `take` one by one in catalogue order, made on
+// every processor a batch at a time, so that a large set never needs to be
+// held whole.
+void ForEachSyntheticPhotoSignature(int count, const std::function<void(const SyntheticPicture&)>& take);
 
 }  // namespace orvanel::test

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <bitset>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <random>
@@ -20,7 +21,12 @@
 namespace orvanel {
 namespace {
 
-constexpr int PictureCount = 20000;
+// A quick size by default; the benchmark script runs the full 20,000.
+int PictureCount()
+{
+    const char* count = std::getenv("ORVANEL_EQUIVALENCE_PICTURES");
+    return count ? std::atoi(count) : 5000;
+}
 
 std::vector<std::uint16_t> EntriesOf(const TSignature& signature)
 {
@@ -47,7 +53,7 @@ class MatcherEquivalence : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        pictures_ = new std::vector<test::SyntheticPicture>(test::MakeSyntheticPhotoSignatures(PictureCount));
+        pictures_ = new std::vector<test::SyntheticPicture>(test::MakeSyntheticPhotoSignatures(PictureCount()));
     }
     static void TearDownTestSuite()
     {
@@ -99,9 +105,9 @@ TEST_F(MatcherEquivalence, FastMatcherFindsWhatTheLinearScanFinds)
     }
     // The set must reach the cases that can go wrong: many pairs, counts just
     // over the threshold, and matches far behind the newest picture.
-    EXPECT_GT(pairs, 1000);
-    EXPECT_GT(nearThreshold, 20);
-    EXPECT_GT(notNewest, 1000);
+    EXPECT_GT(pairs, count / 20);
+    EXPECT_GT(nearThreshold, count / 1000);
+    EXPECT_GT(notNewest, count / 20);
 
     // A search among the first pictures only, as the benchmarks run it on
     // several threads, gives the same answers.
@@ -117,6 +123,22 @@ TEST_F(MatcherEquivalence, FastMatcherFindsWhatTheLinearScanFinds)
     }
     std::cout << pairs << " pairs, " << nearThreshold << " just over the threshold, " << notNewest
               << " not with the newest picture\n";
+
+    // All pictures matched at once, in blocks and chunks on several threads,
+    // as the search and the benchmark do; and a later stretch alone.
+    for (int threads : {1, 3}) {
+        for (int first : {0, count / 3 + 1}) {
+            const std::vector<std::optional<Match>> all = fast.FindNearestOfAdded(first, count, threads);
+            for (int i = first; i < count; ++i) {
+                const std::optional<Match>& got = all[i - first];
+                ASSERT_EQ(got.has_value(), expected[i].has_value()) << "picture " << i << ", " << threads << " threads";
+                if (got) {
+                    ASSERT_EQ(got->earlierIndex, expected[i]->earlierIndex) << "picture " << i;
+                    ASSERT_EQ(got->sharedEntries, expected[i]->sharedEntries) << "picture " << i;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(MatcherEquivalence, BoundIsNeverBelowTheOverlap)
@@ -147,7 +169,29 @@ TEST_F(MatcherEquivalence, BoundIsNeverBelowTheOverlap)
                 int expected = query - 1;
                 while (expected >= 0 && OverlapBound(records[expected], records[query]) < minimum)
                     --expected;
-                ASSERT_EQ(FindCandidateDownFrom(records.data(), query - 1, records[query], minimum), expected);
+                ASSERT_EQ(FindCandidateDownFrom(records.data(), 0, query - 1, records[query], minimum), expected);
+            }
+        }
+        // Four queries at once stop where the first of them would, with the
+        // right ones marked; an empty slot never stops the scan.
+        const BoundRecord empty{};
+        for (int k = 0; k < 200; ++k) {
+            const int last = static_cast<int>(random() % records.size());
+            const int first = std::max(0, last - static_cast<int>(random() % 3000));
+            const BoundRecord* queries[QueryGroupSize];
+            for (int q = 0; q < QueryGroupSize; ++q)
+                queries[q] = q == 2 && k % 2 ? &empty : &records[random() % records.size()];
+            for (int minimum : {30, 60, 100}) {
+                GroupCandidate expected;
+                for (int i = last; i >= first && expected.index < 0; --i) {
+                    for (int q = 0; q < QueryGroupSize; ++q)
+                        expected.reached |= unsigned{OverlapBound(records[i], *queries[q]) >= minimum} << q;
+                    if (expected.reached)
+                        expected.index = i;
+                }
+                const GroupCandidate got = FindGroupCandidateDownFrom(records.data(), first, last, queries, minimum);
+                ASSERT_EQ(got.index, expected.index);
+                ASSERT_EQ(got.reached, expected.reached);
             }
         }
     }

@@ -1,11 +1,15 @@
-// The pair preview on real picture files: decoding, captions, percentage,
-// outline widths, and the order in which a failing load stops.
+// The pair preview on real picture files: decoding at the size shown,
+// captions with the true sizes, percentage, outline widths, sides that fail
+// on their own, and loads off the calling thread of which only the newest
+// counts.
 
 #include "CatalogueFixture.h"
 #include "PairPreview.h"
 #include "PreviewGeometry.h"
+#include "PreviewLoader.h"
 #include "PreviewPicture.h"
 
+#include <QPainter>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,8 +62,10 @@ private slots:
     void decodesByExtension_data();
     void decodesByExtension();
     void wholePairLoads();
-    void failingRightPictureStopsAfterTheLeft();
-    void failingLeftPictureChangesNothing();
+    void eachSideLoadsOnItsOwn();
+    void largePhotosPreviewAtTheirTrueSize_data();
+    void largePhotosPreviewAtTheirTrueSize();
+    void onlyTheNewestLoadIsDelivered();
 
 private:
     QTemporaryDir dir_;
@@ -191,47 +197,115 @@ void PreviewTest::wholePairLoads()
     catalogue.PicList[1].Size = 1536;
     SetPairs(catalogue, {{0, 1, 56.4}, {1, 0, 99.5}});
 
-    PairPreviewContent content = LoadPairPreview(catalogue, 0, QLocale::c());
-    QVERIFY(content.Complete());
-    QCOMPARE(content.left->caption, QStringLiteral("JPG  220 x 290  17 KB"));
-    QCOMPARE(content.right->caption, QStringLiteral("JPEG  800 x 600  2 KB"));
-    QCOMPARE(*content.percent, QStringLiteral("56%"));
-    QVERIFY(IsWhite(content.left->picture, 110, 0));  // outlined
-    QVERIFY(IsWhite(content.right->picture, 400, 14));
-    QVERIFY(!IsWhite(content.right->picture, 400, 16));
+    // Decoded to fit the room on screen; the captions give the true sizes.
+    PairPreviewContent content = LoadPairPreview(PairPreviewRequestFor(catalogue, 0, {400, 300}, QLocale::c()));
+    const PreviewSideContent& small = content.sides[0];
+    const PreviewSideContent& large = content.sides[1];
+    QVERIFY(small.Loaded() && large.Loaded());
+    QCOMPARE(small.picture, 0);
+    QCOMPARE(small.caption, QStringLiteral("JPG  220 x 290  17 KB"));
+    QCOMPARE(small.image.size(), QSize(220, 290));  // never enlarged
+    QCOMPARE(large.caption, QStringLiteral("JPEG  800 x 600  2 KB"));
+    QCOMPARE(large.fullSize, QSize(800, 600));
+    QCOMPARE(large.image.size(), QSize(400, 300));
+    QCOMPARE(content.percent, QStringLiteral("56%"));
+    QVERIFY(IsWhite(small.image, 110, 0));  // outlined at the size decoded: 15 pixels, half inside
+    QVERIFY(IsWhite(large.image, 200, 6));
+    QVERIFY(!IsWhite(large.image, 200, 9));
 
     // A swapped pair shows its sides the other way round.
-    content = LoadPairPreview(catalogue, 1, QLocale::c());
-    QCOMPARE(content.left->caption, QStringLiteral("JPEG  800 x 600  2 KB"));
-    QCOMPARE(*content.percent, QStringLiteral("100%"));
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, LoadPairPreview(catalogue, 2, QLocale::c()));
+    content = LoadPairPreview(PairPreviewRequestFor(catalogue, 1, {400, 300}, QLocale::c()));
+    QCOMPARE(content.sides[0].caption, QStringLiteral("JPEG  800 x 600  2 KB"));
+    QCOMPARE(content.sides[0].picture, 1);
+    QCOMPARE(content.percent, QStringLiteral("100%"));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, PairPreviewRequestFor(catalogue, 2, {400, 300}, QLocale::c()));
 }
 
-void PreviewTest::failingRightPictureStopsAfterTheLeft()
+void PreviewTest::eachSideLoadsOnItsOwn()
 {
-    const std::string left = Save(dir_, "kept.jpg", DarkPicture(QSize(100, 100)), "jpeg");
+    const std::string kept = Save(dir_, "kept.jpg", DarkPicture(QSize(100, 100)), "jpeg");
+    const std::string gone = dir_.path().toStdString() + "/deleted-outside.jpg";
     Catalogue catalogue;
-    FillPictures(catalogue, {left, dir_.path().toStdString() + "/deleted-outside.jpg"});
-    SetPairs(catalogue, {{0, 1, 80}});
-    const PairPreviewContent content = LoadPairPreview(catalogue, 0, QLocale::c());
-    QVERIFY(!content.Complete());
-    QVERIFY(content.error.contains(QStringLiteral("deleted-outside.jpg")));
-    QVERIFY(content.left.has_value());
-    QCOMPARE(content.left->caption, QStringLiteral("JPG  100 x 100  0 B"));
-    QVERIFY(!IsWhite(content.left->picture, 50, 0));  // the outlines come last
-    QVERIFY(!content.right.has_value());
-    QVERIFY(!content.percent.has_value());
+    FillPictures(catalogue, {kept, gone});
+    SetPairs(catalogue, {{0, 1, 80}, {1, 0, 80}});
+    for (int row : {0, 1}) {
+        const PairPreviewContent content = LoadPairPreview(PairPreviewRequestFor(catalogue, row, {}, QLocale::c()));
+        const PreviewSideContent& loaded = content.sides[row];
+        const PreviewSideContent& failed = content.sides[1 - row];
+        QCOMPARE(loaded.caption, QStringLiteral("JPG  100 x 100  0 B"));
+        QVERIFY(!failed.Loaded());
+        QVERIFY(failed.image.isNull());
+        QVERIFY(failed.error.contains(QStringLiteral("deleted-outside.jpg")));
+    }
 }
 
-void PreviewTest::failingLeftPictureChangesNothing()
+void PreviewTest::largePhotosPreviewAtTheirTrueSize_data()
 {
-    const std::string right = Save(dir_, "right-only.jpg", DarkPicture(QSize(10, 10)), "jpeg");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QImage::Format>("format");
+    // 45 and 108 megapixel photos, and a 100 megapixel PNG: all beyond what
+    // Qt decodes whole by default.
+    QTest::newRow("8256 x 5504 JPEG") << QByteArray("45mp.jpg") << QSize(8256, 5504) << QImage::Format_RGB888;
+    QTest::newRow("12000 x 9000 JPEG") << QByteArray("108mp.jpg") << QSize(12000, 9000) << QImage::Format_Grayscale8;
+    QTest::newRow("10000 x 10000 PNG") << QByteArray("100mp.png") << QSize(10000, 10000) << QImage::Format_RGB888;
+}
+
+void PreviewTest::largePhotosPreviewAtTheirTrueSize()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QSize, size);
+    QFETCH(QImage::Format, format);
+    std::string path;
+    {
+        QImage photo(size, format);
+        photo.fill(QColor(20, 40, 60));
+        QPainter(&photo).fillRect(QRect(QPoint(0, 0), size / 2), QColor(200, 120, 40));
+        path = Save(dir_, name.toStdString(), photo, name.endsWith(".png") ? "png" : "jpeg");
+    }
+    const auto removeFile = qScopeGuard([&path] { ::unlink(path.c_str()); });
+
+    const PreviewSideContent side = LoadPreviewSide({7, path, name.toStdString(), 2'500'000, QSize(800, 600)}, ".");
+    QVERIFY2(side.Loaded(), qPrintable(side.error));
+    QCOMPARE(side.fullSize, size);
+    QCOMPARE(side.image.size(), FitPictureSize(size, {800, 600}));
+    QCOMPARE(side.caption,
+             QStringLiteral("%1  %2 x %3  2.38 MB")
+                 .arg(name.endsWith(".png") ? "PNG" : "JPG")
+                 .arg(size.width())
+                 .arg(size.height()));
+    // The top left quarter is the lighter one, also after scaling.
+    const QImage& shown = side.image;
+    QVERIFY(qGray(shown.pixel(shown.width() / 4, shown.height() / 4)) >
+            qGray(shown.pixel(shown.width() * 3 / 4, shown.height() * 3 / 4)));
+}
+
+void PreviewTest::onlyTheNewestLoadIsDelivered()
+{
+    const std::string first = Save(dir_, "first.jpg", DarkPicture(QSize(64, 48)), "jpeg");
+    const std::string second = Save(dir_, "second.jpg", DarkPicture(QSize(48, 64)), "jpeg");
     Catalogue catalogue;
-    FillPictures(catalogue, {dir_.path().toStdString() + "/gone.jpg", right});
-    SetPairs(catalogue, {{0, 1, 80}});
-    const PairPreviewContent content = LoadPairPreview(catalogue, 0, QLocale::c());
-    QVERIFY(!content.Complete());
-    QVERIFY(!content.left && !content.right && !content.percent);
+    FillPictures(catalogue, {first, second});
+    SetPairs(catalogue, {{0, 1, 80}, {1, 0, 70}});
+    PreviewLoader loader;
+    std::vector<PairPreviewContent> delivered;
+    QObject::connect(&loader, &PreviewLoader::Loaded,
+                     [&delivered](const PairPreviewContent& content) { delivered.push_back(content); });
+
+    loader.Load(PairPreviewRequestFor(catalogue, 0, {}, QLocale::c()));
+    loader.Load(PairPreviewRequestFor(catalogue, 1, {}, QLocale::c()));
+    QVERIFY(loader.Pending());
+    QTRY_VERIFY(!loader.Pending());
+    QTest::qWait(50);  // anything of the first load would have arrived by now
+    QCOMPARE(delivered.size(), std::size_t(1));
+    QCOMPARE(delivered[0].sides[0].picture, 1);
+    QCOMPARE(delivered[0].percent, QStringLiteral("70%"));
+
+    loader.Load(PairPreviewRequestFor(catalogue, 0, {}, QLocale::c()));
+    loader.Cancel();
+    QVERIFY(!loader.Pending());
+    QTest::qWait(200);
+    QCOMPARE(delivered.size(), std::size_t(1));
 }
 
 }  // namespace orvanel

@@ -1,0 +1,40 @@
+#pragma once
+// A picture file as the decoders see it: its type, told by the extension, and
+// its bytes, read without ever blocking on something that is not a file.
+//
+// Threading: plain functions without shared state.
+
+#include "DecodeLimits.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orvanel {
+
+enum class PictureType { Unknown, Jpeg, Bmp, Gif, Png };
+
+// The name's extension without its dot, ASCII letters in upper case: "JPG" for
+// "a.jpg", "JPEG" for "b.JPEG", empty for a name without a dot. Only the last
+// path component counts.
+std::string PictureTypeText(const std::string& path);
+
+// The decoder the extension names: JPG and JPEG, BMP, GIF and PNG in any case.
+PictureType PictureTypeOf(const std::string& path);
+
+// Files above this size are not read: no picture within the size bound needs
+// that much, and nothing larger is held in memory.
+inline constexpr std::int64_t MaxPictureFileBytes = std::int64_t(512) << 20;
+
+// A read-only descriptor of the regular file at `path`, for the caller to
+// close. The open never blocks: a fifo or device put in a picture's place is
+// refused, not waited on, and a device is not even opened. Throws PictureError.
+int OpenPictureFile(const std::string& path);
+
+// The whole regular file at `path`, opened as OpenPictureFile opens it. The open never blocks: a fifo or device
+// put in a picture's place is refused, not waited on. A file above
+// MaxPictureFileBytes is refused; its size is claimed from `memory` before
+// the bytes are read. Throws PictureError.
+std::vector<std::uint8_t> ReadPictureFile(const std::string& path, MemoryAllowance& memory = UnlimitedMemory());
+
+}  // namespace orvanel

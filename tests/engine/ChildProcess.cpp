@@ -1,0 +1,43 @@
+#include "ChildProcess.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace orvanel::test {
+
+ChildResult RunInChild(const std::function<void()>& body, int seconds)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        try {
+            body();
+        } catch (...) {
+        }
+        struct rusage usage {};
+        ::getrusage(RUSAGE_SELF, &usage);
+        const long peak = usage.ru_maxrss;
+        [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &peak, sizeof peak);
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    ChildResult result;
+    pollfd ready{pipeEnds[0], POLLIN, 0};
+    if (child > 0 && ::poll(&ready, 1, seconds * 1000) == 1 &&
+        ::read(pipeEnds[0], &result.peakKilobytes, sizeof result.peakKilobytes) == sizeof result.peakKilobytes)
+        result.finished = true;
+    ::close(pipeEnds[0]);
+    if (child > 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    return result;
+}
+
+}  // namespace orvanel::test

@@ -1,0 +1,20 @@
+#pragma once
+// Running a piece of a test in a child process: to measure its peak memory on
+// its own, to end it when it hangs, or to kill it at a chosen moment.
+
+#include <sys/types.h>
+
+#include <functional>
+
+namespace orvanel::test {
+
+struct ChildResult {
+    bool finished = false;   // ran to its end within the time given
+    long peakKilobytes = 0;  // the child's peak resident size
+};
+
+// Runs `body` in a forked child and waits at most `seconds` for it; a child
+// still running then is killed. Exceptions in `body` end the child too.
+ChildResult RunInChild(const std::function<void()>& body, int seconds);
+
+}  // namespace orvanel::test

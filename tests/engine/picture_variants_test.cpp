@@ -1,0 +1,156 @@
+// Every kind of picture file the loader meets, made at test time from one
+// generated picture: each is analysed or passed over as the table says, the
+// same way on every run, and variants that hold the same pixels give the same
+// signature.
+
+#include "PictureAnalysis.h"
+#include "PictureBytes.h"
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <map>
+#include <span>
+
+namespace orvanel {
+namespace {
+
+enum class Outcome { Analysed, PassedOver, Either };
+
+struct Variant {
+    const char* name;
+    const char* fileName;
+    std::string bytes;
+    Outcome outcome;
+    const char* sameAs = nullptr;  // a variant holding the same pixels
+};
+
+bool SameAnalysis(const std::optional<PictureAnalysis>& a, const std::optional<PictureAnalysis>& b)
+{
+    if (a.has_value() != b.has_value())
+        return false;
+    if (!a)
+        return true;
+    const auto same = [](std::span<const TWaveletPoint> x, std::span<const TWaveletPoint> y) {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end());
+    };
+    return a->Height == b->Height && a->Width == b->Width && same(a->Signature.Positive(), b->Signature.Positive()) &&
+        same(a->Signature.Negative(), b->Signature.Negative());
+}
+
+std::string TopDownBmp(const QImage& picture)
+{
+    // The same rows as Qt's bottom-up file, stored top row first under a
+    // negative height.
+    std::string bmp = test::Encoded(picture, "BMP");
+    const int width = picture.width(), height = picture.height();
+    const std::size_t rowBytes = (std::size_t(width) * 3 + 3) / 4 * 4;
+    std::string flipped = bmp.substr(0, 54);
+    for (int r = height - 1; r >= 0; --r)
+        flipped += bmp.substr(54 + r * rowBytes, rowBytes);
+    const std::uint32_t negative = static_cast<std::uint32_t>(-height);
+    for (int k = 0; k < 4; ++k)
+        flipped[22 + k] = char(negative >> (8 * k) & 0xff);
+    return flipped;
+}
+
+std::string WithPaletteCount(std::string bmp, std::uint32_t count)
+{
+    for (int k = 0; k < 4; ++k)
+        bmp[46 + k] = char(count >> (8 * k) & 0xff);
+    return bmp;
+}
+
+std::vector<Variant> Variants()
+{
+    const QImage picture = test::PatternPicture(200, 150, 8);
+    QImage translucent = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < translucent.height(); ++y)
+        for (int x = 0; x < translucent.width(); ++x)
+            translucent.setPixel(x, y, (translucent.pixel(x, y) & 0xffffff) | uint((x + y) % 256) << 24);
+    const QImage palette = picture.convertToFormat(QImage::Format_Indexed8);
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    const std::string png = test::Encoded(picture, "PNG");
+    return {
+        {"JpegBaseline", "a.jpg", test::Jpeg(picture, {}), Outcome::Analysed},
+        {"JpegProgressive", "b.jpg", test::Jpeg(picture, {.progressive = true}), Outcome::Analysed},
+        {"JpegArithmetic", "c.jpeg", test::Jpeg(picture, {.arithmetic = true}), Outcome::Analysed},
+        {"JpegGrey", "d.jpg", test::Jpeg(picture, {.grey = true}), Outcome::Analysed},
+        {"JpegCmyk", "e.jpg", test::Jpeg(picture, {.cmyk = true}), Outcome::PassedOver},
+        {"Png", "a.png", png, Outcome::Analysed},
+        {"Png8Bit", "b.png", test::Png(picture, 8, false), Outcome::Analysed, "Png"},
+        {"Png16Bit", "c.png", test::Png(picture, 16, false), Outcome::Analysed, "Png"},
+        {"PngInterlaced", "d.png", test::Png(picture, 8, true), Outcome::Analysed, "Png"},
+        {"PngInterlaced16Bit", "e.png", test::Png(picture, 16, true), Outcome::Analysed, "Png"},
+        {"PngPalette", "f.png", test::Encoded(palette, "PNG"), Outcome::Analysed},
+        {"PngGrey", "g.png", test::Encoded(grey, "PNG"), Outcome::Analysed},
+        {"PngAlpha", "h.png", test::Encoded(translucent, "PNG"), Outcome::Analysed},
+        {"Gif", "a.gif", test::Gif(picture), Outcome::Analysed},
+        {"GifInterlaced", "b.gif", test::Gif(picture, 1, true), Outcome::Analysed, "Gif"},
+        {"GifAnimated", "c.gif", test::Gif(picture, 5), Outcome::Analysed, "Gif"},
+        {"Bmp", "a.bmp", test::Encoded(picture, "BMP"), Outcome::Analysed},
+        {"BmpTopDown", "b.bmp", TopDownBmp(picture), Outcome::Analysed, "Bmp"},
+        {"BmpPalette", "c.bmp", test::Encoded(palette, "BMP"), Outcome::Analysed},
+        {"BmpAbsurdPaletteCount", "d.bmp", WithPaletteCount(test::Encoded(palette, "BMP"), 1u << 30),
+         Outcome::PassedOver},
+        {"BmpRunLength", "e.bmp", test::BmpRle8(300, 200), Outcome::Analysed},
+        {"BmpBitFields", "f.bmp", test::BmpBitFields565(300, 200), Outcome::Analysed},
+        {"PngNamedJpg", "png.jpg", png, Outcome::PassedOver},
+        {"JpegNamedTxt", "a.txt", test::Jpeg(picture, {}), Outcome::PassedOver},
+        {"EmptyJpg", "empty.jpg", "", Outcome::PassedOver},
+        {"EmptyPng", "empty.png", "", Outcome::PassedOver},
+        {"EmptyGif", "empty.gif", "", Outcome::PassedOver},
+        {"EmptyBmp", "empty.bmp", "", Outcome::PassedOver},
+    };
+}
+
+class PictureVariants : public ::testing::Test {
+protected:
+    std::optional<PictureAnalysis> Analyse(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = test::FolderRow(dir_) + name;
+        test::WriteFile(path, bytes);
+        return AnalysePicture(path);
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(PictureVariants, EachIsAnalysedOrPassedOverAsExpected)
+{
+    std::map<std::string, std::optional<PictureAnalysis>> results;
+    for (const Variant& v : Variants()) {
+        const std::optional<PictureAnalysis> analysis = Analyse(v.fileName, v.bytes);
+        results[v.name] = analysis;
+        if (v.outcome != Outcome::Either) {
+            EXPECT_EQ(analysis.has_value(), v.outcome == Outcome::Analysed) << v.name;
+        }
+        if (v.sameAs) {
+            EXPECT_TRUE(SameAnalysis(analysis, results.at(v.sameAs))) << v.name << " differs from " << v.sameAs;
+        }
+    }
+}
+
+TEST_F(PictureVariants, DamagedCopiesAreHandledTheSameWayEveryTime)
+{
+    const QImage picture = test::PatternPicture(160, 120, 9);
+    const std::pair<const char*, std::string> good[] = {{"x.jpg", test::Jpeg(picture, {.progressive = true})},
+                                                        {"x.png", test::Png(picture, 8, true)},
+                                                        {"x.gif", test::Gif(picture)},
+                                                        {"x.bmp", test::BmpRle8(160, 120)}};
+    for (const auto& [name, bytes] : good) {
+        for (int step = 1; step < 24; ++step) {
+            const std::string cut = bytes.substr(0, bytes.size() * step / 24);
+            std::string flipped = bytes;
+            flipped[flipped.size() * step / 24] ^= char(1 << (step % 8));
+            for (const std::string& damaged : {cut, flipped}) {
+                const auto first = Analyse(name, damaged);
+                EXPECT_TRUE(SameAnalysis(first, Analyse(name, damaged))) << name << " step " << step;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orvanel
