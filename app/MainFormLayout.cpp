@@ -119,7 +119,7 @@ private:
 
 }  // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), searchWorker_(std::make_unique<SearchWorker>(catalogue_))
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), searchWorker_(std::make_unique<SearchWorker>())
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Orvanel"));
@@ -154,8 +154,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), searchWorker_(std::
     AddFolderDialog->SetDialogX(0);
     AddFolderDialog->SetDialogY(0);
 
-    connect(searchWorker_.get(), &SearchWorker::FilesCountChanged, FilesCountLabel, &QLabel::setText);
-    connect(searchWorker_.get(), &SearchWorker::DuplicatesFoundChanged, CurrentDuplicatesFoundLabel, &QLabel::setText);
+    connect(searchWorker_.get(), &SearchWorker::PicturesCounted, this, &TMainForm::ShowPicturesCounted);
+    connect(searchWorker_.get(), &SearchWorker::PairsFound, this, &TMainForm::ShowPairsFound);
     connect(searchWorker_.get(), &SearchWorker::Finished, this, &TMainForm::SearchFinished);
 
     resize(784, 522 + menuBar()->sizeHint().height());
@@ -165,7 +165,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), searchWorker_(std::
 
     SetTabOrder();
     AboutForm = new TAboutForm(this);
-    SettingsForm = new TSettingsForm(catalogue_, this);
+    SettingsForm = new TSettingsForm(fileTypes_, this);
 }
 
 TMainForm::~TMainForm() = default;
@@ -184,17 +184,10 @@ void TMainForm::SetTabOrder()
 
 void TMainForm::FormCreate()
 {
-    ChooseTrashFolders(catalogue_);
+    trashFolders_ = ChooseTrashFolders();
     setAcceptDrops(true);
     LocaleFormat = QLocale::system();
     PairModel->setLocale(LocaleFormat);
-    catalogue_.SearchStopped = true;
-    catalogue_.SortColumn = 0;
-    catalogue_.SortDescending = false;
-    catalogue_.SearchJPG = true;
-    catalogue_.SearchBMP = true;
-    catalogue_.SearchGIF = false;
-    catalogue_.SearchPNG = false;
     EnterIdleMode();
 }
 
@@ -297,18 +290,12 @@ void TMainForm::CreateCentralPanel(QWidget* parent)
     ImagePanel2 = new Panel(CentralPanel, QStringLiteral("ImagePanel2"), true);
     CreatePreviewSide(2, ImagePanel2);
 
-    Image1 = MakeLabel(CentralPanel, QStringLiteral("Image1"), {});
-    Image1->hide();
-    Image2 = MakeLabel(CentralPanel, QStringLiteral("Image2"), {});
-    Image2->hide();
-
     // Over the preview, which it covers while a search runs.
     SearchPanel = new Panel(CentralPanel, QStringLiteral("SearchPanel"), true);
-    FilesCountLabel =
-        MakeProgressLabel(SearchPanel, QStringLiteral("FilesCountLabel"), tr("Total pictures scanned: 0 / 0"), 22);
-    CurrentDuplicatesFoundLabel = MakeProgressLabel(SearchPanel, QStringLiteral("CurrentDuplicatesFoundLabel"),
-                                                    tr("Similar pictures found: 0"), 54);
-    TimeLabel = MakeProgressLabel(SearchPanel, QStringLiteral("TimeLabel"), tr("Elapsed time: 00:00:00"), 86);
+    FilesCountLabel = MakeProgressLabel(SearchPanel, QStringLiteral("FilesCountLabel"), FilesCountCaption(), 22);
+    CurrentDuplicatesFoundLabel =
+        MakeProgressLabel(SearchPanel, QStringLiteral("CurrentDuplicatesFoundLabel"), DuplicatesFoundCaption(), 54);
+    TimeLabel = MakeProgressLabel(SearchPanel, QStringLiteral("TimeLabel"), ElapsedCaption(), 86);
 }
 
 void TMainForm::CreatePreviewSide(int side, Panel* panel)
@@ -423,9 +410,6 @@ void TMainForm::CreateBottomPanel(QWidget* parent)
         MakeAutoSizeLabel(SummaryPanel, QStringLiteral("ScannedCountLabel"), tr("Files scanned: 0"), 15, 11);
     DuplicatesFoundLabel =
         MakeAutoSizeLabel(SummaryPanel, QStringLiteral("DuplicatesFoundLabel"), tr("Duplicates found: 0"), 126, 11);
-    DiskUsageLabel =
-        MakeAutoSizeLabel(SummaryPanel, QStringLiteral("DiskUsageLabel"), tr("Disk Space Usage: 0 MB"), 251, 11);
-    DiskUsageLabel->hide();
 
     ListView1 = new ResultListView(BottomPanel);
     ListView1->setObjectName(QStringLiteral("ListView1"));

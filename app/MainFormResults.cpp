@@ -68,6 +68,11 @@ void TMainForm::ShowSearchResults()
     PairModel->resetToPairCount();
 }
 
+const ResultOrder& TMainForm::SortState() const
+{
+    return PairModel->order();
+}
+
 int TMainForm::SelectedPairRow() const
 {
     const int row = ListView1->selectedRow();
@@ -183,7 +188,7 @@ void TMainForm::ListView1ColumnClick(int column)
         row >= 0 ? std::optional<TPicturePair>(catalogue_.PairList[row]) : std::nullopt;
     // Sorted in one go, without handling events: a click, a file action or a
     // search start that arrives meanwhile waits and then sees the sorted pairs.
-    if (!SortResultsByColumn(catalogue_, column))
+    if (!SortResultsByColumn(catalogue_, PairModel->order(), column))
         return;
     PairModel->refreshAllRows();
     // The selection moves with its pair, so the preview has nothing to reload.

@@ -4,7 +4,7 @@
 #include "JsonReport.h"
 #include "LexicalPath.h"
 #include "SearchDriver.h"
-#include "SearchTexts.h"
+#include "ElapsedTime.h"
 #include "TerminalProgress.h"
 
 #include <QCoreApplication>
@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -28,13 +29,13 @@ constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 constexpr int ExitInterrupted = 3;
 
-// Ctrl-C is the stop request. A lock-free atomic store is safe in a signal handler.
-std::atomic<bool>* stopRequest = nullptr;
+// Ctrl-C is the stop request.
+std::atomic<orvanel::TerminalProgress*> progressShown{nullptr};
 
 void RequestStop(int)
 {
-    if (stopRequest)
-        stopRequest->store(true);
+    if (orvanel::TerminalProgress* progress = progressShown.load())
+        progress->RequestStop();
 }
 
 // The current folder, or why it cannot be had (for one, it was deleted).
@@ -53,32 +54,16 @@ void FinishOutput()
         throw std::runtime_error(std::string("cannot write the results: ") + std::strerror(errno));
 }
 
-// The summary message with plain line breaks.
-std::string PlainLines(const std::string& message)
-{
-    const std::string lineBreak = orvanel::MessageLineBreak;
-    std::string plain;
-    for (std::size_t at = 0; at < message.size();) {
-        if (message.compare(at, lineBreak.size(), lineBreak) == 0) {
-            plain += '\n';
-            at += lineBreak.size();
-        } else {
-            plain += message[at++];
-        }
-    }
-    return plain;
-}
-
 int Run(const orvanel::ScanOptions& options)
 {
-    orvanel::Catalogue catalogue;
-    orvanel::ChooseTrashFolders(catalogue);
-    catalogue.SearchBMP = options.searchBmp;
-    catalogue.SearchJPG = options.searchJpg;
-    catalogue.SearchGIF = options.searchGif;
-    catalogue.SearchPNG = options.searchPng;
+    orvanel::SearchRequest request;
+    request.Trash = orvanel::ChooseTrashFolders();
+    request.Types.SearchBMP = options.searchBmp;
+    request.Types.SearchJPG = options.searchJpg;
+    request.Types.SearchGIF = options.searchGif;
+    request.Types.SearchPNG = options.searchPng;
 
-    std::vector<std::string> rows;
+    std::vector<std::string>& rows = request.Rows;
     const bool anyRelative = std::any_of(options.folders.begin(), options.folders.end(),
                                          [](const std::string& folder) { return !folder.starts_with('/'); });
     const std::string currentFolder = anyRelative ? CurrentFolder() : std::string("/");
@@ -89,16 +74,16 @@ int Run(const orvanel::ScanOptions& options)
             std::cerr << "orvanel-scan: warning: '" << folder << "' is not a folder; passed over\n";
     }
 
-    stopRequest = &catalogue.SearchStopped;
-    std::signal(SIGINT, RequestStop);
     orvanel::TerminalProgress progress(isatty(STDERR_FILENO));
-    catalogue.SearchStopped = false;
-    catalogue.SearchStartTick = orvanel::TickCount();
-    const orvanel::SearchResult result = orvanel::RunSearch(catalogue, rows, progress);
-    const std::uint32_t elapsed = orvanel::TickCount() - catalogue.SearchStartTick;
-    const bool interrupted = result.outcome == orvanel::SearchOutcome::Interrupted;
-    catalogue.SearchStopped = true;
+    progressShown = &progress;
+    std::signal(SIGINT, RequestStop);
+    const std::uint32_t startTick = orvanel::TickCount();
+    const orvanel::SearchResult result = orvanel::RunSearch(request, progress);
+    const std::uint32_t elapsed = orvanel::TickCount() - startTick;
+    progressShown = nullptr;
+    const bool interrupted = result.Outcome == orvanel::SearchOutcome::Interrupted;
     progress.Finish();
+    const orvanel::Catalogue& catalogue = result.Found;
 
     if (options.json) {
         orvanel::WriteJsonReport(std::cout, catalogue, options.signatures);
@@ -110,11 +95,9 @@ int Run(const orvanel::ScanOptions& options)
         }
     }
     FinishOutput();
-    std::cerr << PlainLines(orvanel::SearchSummaryMessage(interrupted, progress.FilesCountCaption(),
-                                                          progress.DuplicatesFoundCaption(),
-                                                          orvanel::ElapsedCaption(elapsed)));
-    if (result.failure) {
-        std::cerr << "orvanel-scan: error: " << *result.failure << '\n';
+    std::cerr << progress.SummaryMessage(interrupted, elapsed);
+    if (result.Failure) {
+        std::cerr << "orvanel-scan: error: " << *result.Failure << '\n';
         return ExitFailure;
     }
     return interrupted ? ExitInterrupted : ExitFinished;

@@ -105,29 +105,31 @@ inline bool SearchFolder(TMainForm& form, const QString& folder)
     return QTest::qWaitFor([&] { return !form.Searcher().IsRunning(); }, 20000) && WaitForPreview(form);
 }
 
-// Holds the search on its thread when it reports `caption`, until released,
-// so that a test can act at a known point of the search. Must outlive the form.
+// Holds the search on its thread when it reports `reached` of `total`
+// pictures, until released, so that a test can act at a known point of the
+// search. Must outlive the form.
 class SearchGate {
 public:
-    explicit SearchGate(std::string caption) : caption_(std::move(caption)) {}
+    SearchGate(int reached, int total) : reached_(reached), total_(total) {}
     ~SearchGate() { Release(); }
 
     void Install(TMainForm& form)
     {
-        form.Searcher().SetProgressProbe([this](const std::string& caption) {
-            if (caption != caption_ || reached_.exchange(true))
+        form.Searcher().SetProgressProbe([this](int reached, int total) {
+            if (reached != reached_ || total != total_ || held_.exchange(true))
                 return;
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (!released_ && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
         });
     }
-    bool Reached() const { return reached_; }
+    bool Reached() const { return held_; }
     void Release() { released_ = true; }
 
 private:
-    std::string caption_;
-    std::atomic<bool> reached_{false};
+    int reached_;
+    int total_;
+    std::atomic<bool> held_{false};
     std::atomic<bool> released_{false};
 };
 

@@ -2,7 +2,7 @@
 // shows the product and opens its two links.
 
 #include "AboutUnit.h"
-#include "Catalogue.h"
+#include "FileTypes.h"
 #include "ProductInfo.h"
 #include "SettingsUnit.h"
 
@@ -53,8 +53,8 @@ QCheckBox* Box(QWidget& form, const char* name)
 
 void SettingsAboutTest::firstShowingTicksJpgAndBmp()
 {
-    Catalogue catalogue;
-    TSettingsForm form(catalogue);
+    FileTypes fileTypes;
+    TSettingsForm form(fileTypes);
     form.show();
     QCOMPARE(form.windowTitle(), QStringLiteral("Settings"));
     QVERIFY(Box(form, "JPGCheckBox")->isChecked());
@@ -77,8 +77,8 @@ void SettingsAboutTest::onlyOkStoresTheBoxes()
 {
     QFETCH(QString, closing);
     QFETCH(bool, stored);
-    Catalogue catalogue;
-    TSettingsForm form(catalogue);
+    FileTypes fileTypes;
+    TSettingsForm form(fileTypes);
     form.show();
     Box(form, "GIFCheckBox")->setChecked(true);
     Box(form, "JPGCheckBox")->setChecked(false);
@@ -88,9 +88,9 @@ void SettingsAboutTest::onlyOkStoresTheBoxes()
         QTest::mouseClick(form.findChild<QPushButton*>(closing), Qt::LeftButton);
     QVERIFY(!form.isVisible());
 
-    QCOMPARE(catalogue.SearchGIF, stored);
-    QCOMPARE(catalogue.SearchJPG, !stored);
-    QVERIFY(catalogue.SearchBMP);
+    QCOMPARE(fileTypes.SearchGIF, stored);
+    QCOMPARE(fileTypes.SearchJPG, !stored);
+    QVERIFY(fileTypes.SearchBMP);
     // The next showing reloads the boxes from the flags.
     form.show();
     QCOMPARE(Box(form, "GIFCheckBox")->isChecked(), stored);
