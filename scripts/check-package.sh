@@ -43,7 +43,7 @@ bash -n "$usr/share/bash-completion/completions/orvanel-scan"
 # The window, with the package's icon theme and desktop entry visible.
 export XDG_DATA_DIRS=$usr/share:/usr/share
 status=0
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+tests/app/on-virtual-display.sh bash -c '
   set -e
   "$1" & program=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Orvanel\$" | head -n 1)

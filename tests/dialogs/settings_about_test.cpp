@@ -149,8 +149,8 @@ void SettingsAboutTest::aboutLinksAreSmoothBoldAndReachableByKeyboard()
 
 void SettingsAboutTest::returnPressesTheFocusedDialogButton()
 {
-    Catalogue catalogue;
-    TSettingsForm form(catalogue);
+    FileTypes fileTypes;
+    TSettingsForm form(fileTypes);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     Box(form, "GIFCheckBox")->setChecked(true);
@@ -158,7 +158,7 @@ void SettingsAboutTest::returnPressesTheFocusedDialogButton()
     cancel->setFocus();
     QTest::keyClick(cancel, Qt::Key_Return);
     QVERIFY(!form.isVisible());
-    QVERIFY(!catalogue.SearchGIF);
+    QVERIFY(!fileTypes.SearchGIF);
 }
 
 void SettingsAboutTest::dialogsOpenCentredOnTheOwnerEveryTime()
@@ -167,8 +167,8 @@ void SettingsAboutTest::dialogsOpenCentredOnTheOwnerEveryTime()
     owner.setGeometry(70, 50, 640, 480);  // off centre on the 800 x 600 offscreen screen
     owner.show();
     QVERIFY(QTest::qWaitForWindowExposed(&owner));
-    Catalogue catalogue;
-    TSettingsForm settings(catalogue, &owner);
+    FileTypes fileTypes;
+    TSettingsForm settings(fileTypes, &owner);
     TAboutForm about(&owner);
     for (QDialog* dialog : {static_cast<QDialog*>(&settings), static_cast<QDialog*>(&about)}) {
         QList<QRect> places;
