@@ -118,13 +118,14 @@ private:
     void CreateBottomPanel(QWidget* parent);
     void CreatePreviewSide(int side, Panel* panel);
     void CreateBetweenImagesPanel();
+    void SetTabOrder();
     void ShowSamplePictures();
     void LayOutCentralPanel();
     void SetSearchPanelHeight(int height);
     // The folder editing, preview and result controls: unusable while a search runs.
     std::vector<QWidget*> ControlsLockedDuringSearch() const;
 
-    void AppendFolderRow(const QString& row);
+    void AppendFolderRow(const std::string& row);
     int SelectedFolderRow() const;
     std::vector<std::string> FolderRowsForSearch() const;
 
@@ -147,6 +148,8 @@ private:
     // Shows the selected pair unless the preview shows or loads it already.
     void ShowRestingSelection();
     void ShowLoadedPair(const PairPreviewContent& content);
+    // The preview grew: a picture decoded for less room is decoded again.
+    void PreviewRoomChanged();
     // Empties the preview: no pictures, "No Image", no file to act on.
     void ShowNoPair();
     bool ShowsPair(const TPicturePair& pair) const;
@@ -242,6 +245,7 @@ private:
     QTimer* SelectionRestTimer = nullptr;
     PreviewLoader* PairLoader = nullptr;
     int requestedPictures_[2] = {-1, -1};  // the pair `PairLoader` loads
+    bool decodeShownPairAgain_ = false;    // once the rest timer fires
     // The catalogue's pictures the preview shows on the left and on the right;
     // -1 for a side that shows none of them.
     int shownPictures_[2] = {-1, -1};
