@@ -1,45 +1,41 @@
 #include "AnalysisPass.h"
 
 #include "AnalysisWorkers.h"
-#include "BlockMatching.h"
 #include "PictureAnalysis.h"
 #include "ProcessorCount.h"
+#include "SimilarityMatcher.h"
 
 namespace orvanel {
 
 void AnalysePictures(Catalogue& catalogue, SearchObserver& observer, int& picturesReached, AnalysisCache* cache)
 {
     const int total = catalogue.PictureCount();
-    const int processors = UsableProcessorCount();
-    // The pictures are analysed ahead on every processor and matched a block
-    // at a time on every processor; everything the pass shows or records
-    // still happens here, in catalogue order.
-    AnalysisWorkers workers(catalogue, processors, cache);
-    BlockMatching matching(catalogue, observer, processors);
-    try {
-        for (int i = 0; i < total; ++i) {
-            if (observer.IsCanceled()) {
-                matching.Finish();
-                return;
-            }
-            picturesReached = i + 1;
-            const std::optional<PictureAnalysis> analysis = workers.Take(i);
-            if (!analysis)
-                continue;
+    SimilarityMatcher matcher;
+    matcher.Reserve(total);
+    // The pictures are analysed ahead on every processor; everything the pass
+    // shows or records still happens here, in catalogue order.
+    AnalysisWorkers workers(catalogue, UsableProcessorCount(), cache);
+    for (int i = 0; i < total; ++i) {
+        if (observer.IsCanceled())
+            return;
+        picturesReached = i + 1;
+        const std::optional<PictureAnalysis> analysis = workers.Take(i);
+        if (!analysis)
+            continue;
 
-            TPicInfo& picture = catalogue.PicList[i];
-            picture.Height = analysis->Height;
-            picture.Width = analysis->Width;
-            picture.Signature = analysis->Signature;
-            picture.CCVStage = TCCVStage::Full;
-            matching.Add(i);
+        TPicInfo& picture = catalogue.PicList[i];
+        picture.Height = analysis->Height;
+        picture.Width = analysis->Width;
+        picture.Signature = analysis->Signature;
+        picture.CCVStage = TCCVStage::Full;
+
+        if (const std::optional<Match> match = matcher.FindNearest(picture.Signature, picture.Height, picture.Width)) {
+            catalogue.PairList.push_back({match->earlierIndex, i, SimilarityFromSharedEntries(match->sharedEntries)});
+            observer.PairsFound(catalogue.PairCount());
         }
-    } catch (...) {
-        // The pictures analysed before the failure keep their pairs.
-        matching.Finish();
-        throw;
+        matcher.Add(i, picture.Signature, picture.Height, picture.Width);
+        observer.PicturesCounted(i + 1, total);
     }
-    matching.Finish();
     observer.PicturesCounted(picturesReached, total);
 }
 
