@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs a command on a virtual X display and in a D-Bus session of its own. The X
 # server picks a free display number itself (-displayfd), so runs in parallel
-# never take the same one.
+# never take the same one. VIRTUAL_SCREEN sets the size (default 1280x1024x24).
 set -euo pipefail
 display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 "${VIRTUAL_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$display_file" 2>/dev/null &
 server=$!
 trap 'kill "$server" 2>/dev/null; rm -f "$display_file"' EXIT
 for _ in $(seq 200); do
