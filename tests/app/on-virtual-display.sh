@@ -13,4 +13,11 @@ for _ in $(seq 200); do
   sleep 0.1
 done
 [ -s "$display_file" ] || { echo "Xvfb chose no display" >&2; exit 1; }
-DISPLAY=:$(head -n 1 "$display_file") dbus-run-session -- "$@"
+export DISPLAY=:$(head -n 1 "$display_file")
+# Wait until the display answers.
+for _ in $(seq 100); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  kill -0 "$server" 2>/dev/null || { echo "Xvfb on $DISPLAY ended" >&2; exit 1; }
+  sleep 0.1
+done
+dbus-run-session -- "$@"
