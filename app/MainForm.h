@@ -124,7 +124,7 @@ private:
     // The folder editing, preview and result controls: unusable while a search runs.
     std::vector<QWidget*> ControlsLockedDuringSearch() const;
 
-    void AppendFolderRow(const QString& row);
+    void AppendFolderRow(const std::string& row);
     int SelectedFolderRow() const;
     std::vector<std::string> FolderRowsForSearch() const;
 

@@ -232,8 +232,13 @@ void TMainForm::SwapImagesButtonClick()
 
 void TMainForm::OpenPicture(PairSide side)
 {
-    if (const int picture = PictureToActOn(side); picture >= 0)
-        OpenPictureWithDesktop(catalogue_.FullPath(picture));
+    const int picture = PictureToActOn(side);
+    if (picture < 0)
+        return;
+    const std::string path = catalogue_.FullPath(picture);
+    if (OpenPictureWithDesktop(path) == DesktopOpening::NoProgram)
+        ShowMessage(MessageKind::Information,
+                    tr("The desktop has no program to open this file:\n\r") + QString::fromStdString(path));
 }
 
 void TMainForm::LeftImageClick()

@@ -7,7 +7,10 @@
 #include "PanelWidgets.h"
 #include "SearchWorker.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -87,6 +90,21 @@ inline void WritePictureFiles(const QString& folder, const std::vector<PictureFi
         if (!picture.save(path, "JPG", 90))
             qFatal("cannot write %s", qPrintable(path));
     }
+}
+
+// Enters `path` into the folder chooser's name field as typing does: into the
+// focused field of the active chooser, which follows the text as it changes.
+// Then presses Enter there. The text is set in one go: on the offscreen
+// platform the field's completion list would take the keys a keyboard types.
+inline void TypeIntoChooser(QFileDialog& chooser, const QString& path)
+{
+    auto* nameField = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(nameField);
+    QApplication::setActiveWindow(&chooser);
+    QVERIFY(QTest::qWaitForWindowActive(&chooser));
+    nameField->setFocus();
+    nameField->setText(path);
+    QTest::keyClick(nameField, Qt::Key_Return);
 }
 
 // Waits until the preview has shown the pair it was loading; false when it
