@@ -147,6 +147,8 @@ private:
     // Shows the selected pair unless the preview shows or loads it already.
     void ShowRestingSelection();
     void ShowLoadedPair(const PairPreviewContent& content);
+    // The preview grew: a picture decoded for less room is decoded again.
+    void PreviewRoomChanged();
     // Empties the preview: no pictures, "No Image", no file to act on.
     void ShowNoPair();
     bool ShowsPair(const TPicturePair& pair) const;
@@ -242,6 +244,7 @@ private:
     QTimer* SelectionRestTimer = nullptr;
     PreviewLoader* PairLoader = nullptr;
     int requestedPictures_[2] = {-1, -1};  // the pair `PairLoader` loads
+    bool decodeShownPairAgain_ = false;    // once the rest timer fires
     // The catalogue's pictures the preview shows on the left and on the right;
     // -1 for a side that shows none of them.
     int shownPictures_[2] = {-1, -1};

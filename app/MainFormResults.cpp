@@ -8,6 +8,7 @@
 #include "PairListModel.h"
 #include "PairPreview.h"
 #include "PanelWidgets.h"
+#include "PreviewGeometry.h"
 #include "PreviewLoader.h"
 #include "ResultListView.h"
 #include "SortProcedures.h"
@@ -53,6 +54,8 @@ void TMainForm::SetUpResultList()
     SelectionRestTimer->setSingleShot(true);
     SelectionRestTimer->setInterval(SelectionRestMs);
     connect(SelectionRestTimer, &QTimer::timeout, this, &TMainForm::ShowRestingSelection);
+    connect(LeftImage, &PictureBox::Resized, this, &TMainForm::PreviewRoomChanged);
+    connect(RightImage, &PictureBox::Resized, this, &TMainForm::PreviewRoomChanged);
     PairLoader = new PreviewLoader(this);
     connect(PairLoader, &PreviewLoader::Loaded, this, &TMainForm::ShowLoadedPair);
     connect(ListView1, &ResultListView::columnClicked, this, &TMainForm::ListView1ColumnClick);
@@ -138,10 +141,27 @@ void TMainForm::ListView1SelectionMoved()
 
 void TMainForm::ShowRestingSelection()
 {
+    const bool again = std::exchange(decodeShownPairAgain_, false);
     const int row = SelectedPairRow();
-    if (row >= 0 && (ShowsPair(catalogue_.PairList[row]) || PairLoader->Pending()))
+    if (row >= 0 && ((!again && ShowsPair(catalogue_.PairList[row])) || PairLoader->Pending()))
         return;
     ListView1Click();
+}
+
+void TMainForm::PreviewRoomChanged()
+{
+    const int row = SelectedPairRow();
+    if (row < 0 || !ShowsPair(catalogue_.PairList[row]))
+        return;
+    for (PictureBox* image : {LeftImage, RightImage}) {
+        // Decoded smaller than the picture now has room for: sharpen it, once
+        // the resizing has come to rest.
+        if (FitPictureSize(image->NaturalSize(), image->PictureRoom()).width() > image->Picture().width()) {
+            decodeShownPairAgain_ = true;
+            SelectionRestTimer->start();
+            return;
+        }
+    }
 }
 
 void TMainForm::ListView1Click()

@@ -75,6 +75,12 @@ void PictureBox::paintEvent(QPaintEvent*)
     QPainter(this).drawPixmap(target.topLeft(), shown_);
 }
 
+void PictureBox::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    emit Resized();
+}
+
 void PictureBox::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))

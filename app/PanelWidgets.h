@@ -47,9 +47,11 @@ public:
 
 signals:
     void clicked();
+    void Resized();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:

@@ -87,6 +87,7 @@ private slots:
     void clickAndArrowKeyShowThePair();
     void previewFollowsEveryMoveOfTheSelection();
     void longPathsAreCutInTheMiddle();
+    void aLargerPreviewDecodesThePairAgain();
     void pictureThatFailsToLoadIsReported();
     void headerClickSorts_data();
     void headerClickSorts();
@@ -274,6 +275,21 @@ void ResultListTest::longPathsAreCutInTheMiddle()
     QCOMPARE(list->textElideMode(), Qt::ElideMiddle);
     QCOMPARE(list->model()->index(1, 1).data(Qt::ToolTipRole).toString(), PathOf("b2.jpg"));
     QVERIFY(!list->model()->index(1, 2).data(Qt::ToolTipRole).isValid());
+}
+
+void ResultListTest::aLargerPreviewDecodesThePairAgain()
+{
+    TMainForm form;
+    Search(form);
+    auto* left = Child<PictureBox>(form, "LeftImage");
+    const int widthBefore = left->Picture().width();
+    QVERIFY(widthBefore < 640);
+    form.resize(form.width() + 300, form.height() + 200);
+    QTRY_VERIFY(left->Picture().width() > widthBefore);
+    QVERIFY(WaitForPreview(form));
+    QCOMPARE(left->Picture().size(), FitPictureSize({640, 480}, left->PictureRoom()));
+    QCOMPARE(Caption(form, "ImageLabel1"), CaptionOf("a1.jpg", {640, 480}));
+    QVERIFY(Child<QToolButton>(form, "DeleteImageButton1")->isEnabled());
 }
 
 void ResultListTest::pictureThatFailsToLoadIsReported()
