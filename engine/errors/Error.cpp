@@ -9,13 +9,24 @@ std::string ErrorCodeText(int errorCode)
     return "Error code = " + std::to_string(static_cast<unsigned int>(errorCode));
 }
 
+namespace {
+
+std::string FileFailure(const char* what, const Error& error)
+{
+    std::string message = what;
+    message.append(error.fileName).append(MessageLineBreak).append(ErrorCodeText(error.code));
+    return message;
+}
+
+}  // namespace
+
 std::string UserMessage(const Error& error)
 {
     switch (error.kind) {
     case ErrorKind::DeleteFailed:
-        return "Cannot delete file " + error.fileName + MessageLineBreak + ErrorCodeText(error.code);
+        return FileFailure("Cannot delete file ", error);
     case ErrorKind::MoveFailed:
-        return "Cannot move file " + error.fileName + MessageLineBreak + ErrorCodeText(error.code);
+        return FileFailure("Cannot move file ", error);
     case ErrorKind::NotInResults:
         return "This picture is no longer among the results.";
     case ErrorKind::SearchFailed:
