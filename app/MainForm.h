@@ -118,6 +118,7 @@ private:
     void CreateBottomPanel(QWidget* parent);
     void CreatePreviewSide(int side, Panel* panel);
     void CreateBetweenImagesPanel();
+    void SetTabOrder();
     void ShowSamplePictures();
     void LayOutCentralPanel();
     void SetSearchPanelHeight(int height);

@@ -46,7 +46,7 @@ void TMainForm::EnterSearchMode()
     DuplicatesFoundLabel->adjustSize();
     ShowNoPair();
     StartButton->setText(tr("Stop Search"));
-    StartSearch1->setText(tr("Stop Search"));
+    StartSearch1->setText(tr("&Stop Search"));
     for (PictureBox* image : {LeftImage, RightImage})
         image->setEnabled(false);
     SetSearchPanelHeight(CentralPanel->height());
@@ -62,7 +62,7 @@ void TMainForm::EnterIdleMode()
     Settings1->setEnabled(true);
     About1->setEnabled(true);
     StartButton->setText(tr("Start Search"));
-    StartSearch1->setText(tr("Start Search"));
+    StartSearch1->setText(tr("&Start Search"));
     LeftImage->setEnabled(true);
     RightImage->setEnabled(true);
     UpdateFileButtons();

@@ -7,14 +7,20 @@
 #include "ElapsedTime.h"
 #include "TerminalProgress.h"
 
+#include <QCoreApplication>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <limits.h>
+#include <stdexcept>
 
 namespace {
 
@@ -32,10 +38,20 @@ void RequestStop(int)
         progress->RequestStop();
 }
 
+// The current folder, or why it cannot be had (for one, it was deleted).
 std::string CurrentFolder()
 {
     char buffer[PATH_MAX];
-    return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string("/");
+    if (!getcwd(buffer, sizeof buffer))
+        throw std::runtime_error(std::string("cannot find the current folder: ") + std::strerror(errno));
+    return buffer;
+}
+
+// Flushes standard output; a full disk or a closed pipe is a failure.
+void FinishOutput()
+{
+    if (!std::cout.flush())
+        throw std::runtime_error(std::string("cannot write the results: ") + std::strerror(errno));
 }
 
 int Run(const orvanel::ScanOptions& options)
@@ -48,7 +64,9 @@ int Run(const orvanel::ScanOptions& options)
     request.Types.SearchPNG = options.searchPng;
 
     std::vector<std::string>& rows = request.Rows;
-    const std::string currentFolder = CurrentFolder();
+    const bool anyRelative = std::any_of(options.folders.begin(), options.folders.end(),
+                                         [](const std::string& folder) { return !folder.starts_with('/'); });
+    const std::string currentFolder = anyRelative ? CurrentFolder() : std::string("/");
     for (const std::string& folder : options.folders) {
         rows.push_back(orvanel::AbsoluteFolderRow(folder, currentFolder));
         struct stat info {};
@@ -76,7 +94,7 @@ int Run(const orvanel::ScanOptions& options)
                       << catalogue.FullPath(pair.PicIndex2) << '\n';
         }
     }
-    std::cout.flush();
+    FinishOutput();
     std::cerr << progress.SummaryMessage(interrupted, elapsed);
     if (result.Failure) {
         std::cerr << "orvanel-scan: error: " << orvanel::UserMessage(*result.Failure) << '\n';
@@ -89,13 +107,19 @@ int Run(const orvanel::ScanOptions& options)
 
 int main(int argc, char** argv)
 {
+    // Qt's help text names the program after the application's first argument.
+    char programName[] = "orvanel-scan";
+    char* qtArguments[] = {programName, nullptr};
+    int qtArgumentCount = 1;
+    const QCoreApplication application(qtArgumentCount, qtArguments);
+
     const orvanel::ParsedCommandLine parsed = orvanel::ParseCommandLine({argv + 1, argv + argc});
-    if (parsed.help) {
-        std::cout << orvanel::UsageText;
-        return ExitFinished;
+    if (parsed.help || parsed.version) {
+        std::cout << (parsed.help ? orvanel::HelpText() : std::string("orvanel-scan " ORVANEL_VERSION "\n"));
+        return std::cout.flush() ? ExitFinished : ExitFailure;
     }
     if (!parsed.options) {
-        std::cerr << "orvanel-scan: " << parsed.error << "\n" << orvanel::UsageText;
+        std::cerr << "orvanel-scan: " << parsed.error << "\n\n" << orvanel::HelpText();
         return ExitUsage;
     }
     try {

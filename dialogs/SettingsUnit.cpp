@@ -53,7 +53,7 @@ TSettingsForm::TSettingsForm(FileTypes& fileTypes, QWidget* parent) : QDialog(pa
 void TSettingsForm::showEvent(QShowEvent* event)
 {
     FormShow();
-    CentreOnScreen(*this);
+    CentreOnOwner(*this);
     QDialog::showEvent(event);
 }
 

@@ -117,7 +117,7 @@ void MainFormTest::everyNamedControlExists()
     QCOMPARE(form.objectName(), QStringLiteral("MainForm"));
     QCOMPARE(form.windowTitle(), QStringLiteral("Orvanel"));
     QCOMPARE(Child<QToolButton>(form, "RemoveFolderButton")->toolTip(), QStringLiteral("Remove Selected Folder"));
-    QCOMPARE(Child<QAction>(form, "Visitprogramswebsite1")->text(), QStringLiteral("Visit the program's website"));
+    QCOMPARE(Child<QAction>(form, "Visitprogramswebsite1")->text(), QStringLiteral("&Visit the program's website"));
 }
 
 void MainFormTest::startsIdleWithTheSamplePair()
@@ -153,7 +153,7 @@ void MainFormTest::searchModeLocksEditingAndShowsProgress()
     QVERIFY(Child<QPushButton>(form, "StartButton")->isEnabled());
 
     QCOMPARE(Child<QPushButton>(form, "StartButton")->text(), QStringLiteral("Stop Search"));
-    QCOMPARE(Child<QAction>(form, "StartSearch1")->text(), QStringLiteral("Stop Search"));
+    QCOMPARE(Child<QAction>(form, "StartSearch1")->text(), QStringLiteral("&Stop Search"));
     QCOMPARE(Child<QLabel>(form, "ScannedCountLabel")->text(), QStringLiteral("Files scanned: 0"));
     QCOMPARE(Child<QLabel>(form, "DuplicatesFoundLabel")->text(), QStringLiteral("Duplicates found: 0"));
     QCOMPARE(Child<QLabel>(form, "ImageLabel1")->text(), QStringLiteral("No Image"));
@@ -183,7 +183,7 @@ void MainFormTest::idleModeUnlocksAndKeepsTheLastTexts()
     QVERIFY(Child<QAction>(form, "Settings1")->isEnabled());
     QVERIFY(Child<QAction>(form, "About1")->isEnabled());
     QCOMPARE(Child<QPushButton>(form, "StartButton")->text(), QStringLiteral("Start Search"));
-    QCOMPARE(Child<QAction>(form, "StartSearch1")->text(), QStringLiteral("Start Search"));
+    QCOMPARE(Child<QAction>(form, "StartSearch1")->text(), QStringLiteral("&Start Search"));
     QCOMPARE(Child<QWidget>(form, "SearchPanel")->height(), 0);
     QCOMPARE(Child<QLabel>(form, "FilesCountLabel")->text(), QStringLiteral("Total pictures scanned: 5 / 9"));
     QCOMPARE(Child<QLabel>(form, "ImageLabel1")->text(), QStringLiteral("No Image"));
