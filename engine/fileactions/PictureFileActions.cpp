@@ -1,6 +1,9 @@
 #include "PictureFileActions.h"
 
 #include "FileActions.h"
+#include "FolderScanner.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -28,6 +31,16 @@ void RemovePictureFromResults(Catalogue& catalogue, int picIndex)
     catalogue.PairCapacity = static_cast<std::int32_t>(pairs.size());
     catalogue.LastPairIndex = catalogue.PairCapacity - 1;
     catalogue.PicList[picIndex].Deleted = true;
+}
+
+CataloguedFileState CheckCataloguedFile(const Catalogue& catalogue, int picIndex)
+{
+    CheckPictureIndex(catalogue, picIndex);
+    struct stat info {};
+    if (::stat(catalogue.FullPath(picIndex).c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        return CataloguedFileState::Missing;
+    return IdentityOf(info) == catalogue.PicList[picIndex].Identity ? CataloguedFileState::Unchanged
+                                                                    : CataloguedFileState::Changed;
 }
 
 int SelectionAfterRemoval(int selectedRowBefore, int pairCount)

@@ -107,6 +107,7 @@ private:
         picture.PathInd = catalogue_.LastPathIndex;
         picture.Deleted = false;
         picture.CCVStage = TCCVStage::None;
+        picture.Identity = IdentityOf(info);
         if (catalogue_.LastPicIndex % 10 == 0)
             observer_.FilesCountChanged(ScanCountCaption(catalogue_.LastPicIndex + 1));
         catalogue_.GrowPicListAhead();
@@ -117,6 +118,12 @@ private:
 };
 
 }  // namespace
+
+FileIdentity IdentityOf(const struct stat& info)
+{
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), info.st_size,
+            info.st_mtim.tv_sec * std::int64_t(1'000'000'000) + info.st_mtim.tv_nsec};
+}
 
 std::int32_t DosDateTime(std::int64_t unixSeconds)
 {

@@ -5,6 +5,8 @@
 #include "Catalogue.h"
 #include "SearchObserver.h"
 
+#include <sys/stat.h>
+
 #include <string>
 
 namespace orvanel {
@@ -21,6 +23,9 @@ inline constexpr int Archive = 32;
 // in every folder: the files of each chosen mask ("*.bmp", "*.jp*g", "*.gif",
 // "*.png"), then each subfolder. Returns early after a stop request.
 void ScanFolder(Catalogue& catalogue, const std::string& folder, SearchObserver& observer);
+
+// The identity of the file that `info` (from stat) describes.
+FileIdentity IdentityOf(const struct stat& info);
 
 // Modification time in local time, packed as MS-DOS date (high 16 bits) and
 // time (low 16 bits); 0 outside the years that format holds.
