@@ -1,31 +1,44 @@
 #include "FolderRows.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QByteArray>
+
+#include <sys/stat.h>
 
 namespace orvanel {
+namespace {
 
-QString FolderRow(const QString& folder)
+bool IsFolder(const std::string& path)
 {
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::optional<QString> DroppedItemRow(const QString& path)
+}  // namespace
+
+std::string FolderRow(const std::string& folder)
 {
-    if (QFileInfo(path).isDir())
+    return !folder.empty() && folder.back() == '/' ? folder : folder + '/';
+}
+
+std::optional<std::string> DroppedItemRow(const std::string& path)
+{
+    if (IsFolder(path))
         return FolderRow(path);
-    const qsizetype lastDelimiter = path.lastIndexOf(QLatin1Char('/'));
-    if (lastDelimiter < 0)
+    const std::size_t lastDelimiter = path.rfind('/');
+    if (lastDelimiter == std::string::npos)
         return std::nullopt;
-    const QString folder = lastDelimiter == 0 ? QStringLiteral("/") : path.left(lastDelimiter);
-    if (!QFileInfo(folder).isDir())
+    const std::string folder = lastDelimiter == 0 ? std::string("/") : path.substr(0, lastDelimiter);
+    if (!IsFolder(folder))
         return std::nullopt;
     return FolderRow(folder);
 }
 
-std::string RowForSearch(const QString& row)
+std::string LocalPathBytes(const QUrl& url)
 {
-    return QFile::encodeName(row).toStdString();
+    if (!url.isLocalFile())
+        return {};
+    // The fully encoded path keeps every byte that is not UTF-8 as "%XX".
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
 }
 
 }  // namespace orvanel

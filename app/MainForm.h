@@ -3,16 +3,18 @@
 // search, shows its progress and summary, and hosts the result list and the
 // pair preview.
 //
-// Threading: GUI thread only. The window owns the catalogue. While a search
-// runs (`SearchWorker`), the catalogue belongs to the worker thread: the window
-// then only sets `SearchStopped` and reads nothing else of it, and it keeps the
-// controls that could change the catalogue or the results disabled. Closing
-// during a search asks for a stop and completes once the worker has finished.
+// Threading: GUI thread only. The window owns the catalogue of the results it
+// shows. A search (`SearchWorker`) gets a copy of the folder rows, file types
+// and trash folders and hands back a new catalogue when it ends; meanwhile the
+// window keeps the controls that could change the request or the results
+// disabled. Closing during a search asks for a stop and completes once the
+// worker has finished.
 
 #include "Catalogue.h"
+#include "FileTypes.h"
 #include "MessageDialogs.h"
 #include "PictureActionFlow.h"
-#include "SearchDriver.h"
+#include "TrashFolders.h"
 
 #include <QLocale>
 #include <QMainWindow>
@@ -36,6 +38,7 @@ namespace orvanel {
 
 class Panel;
 class PairListModel;
+struct ResultOrder;
 class PictureBox;
 class PreviewLoader;
 struct PairPreviewContent;
@@ -59,6 +62,8 @@ public:
     // A pair is being loaded into the preview.
     bool PreviewPending() const;
     Catalogue& SearchCatalogue() { return catalogue_; }
+    FileTypes& SearchFileTypes() { return fileTypes_; }
+    const ResultOrder& SortState() const;
 
     // Modes of the window.
     void EnterSearchMode();
@@ -113,19 +118,26 @@ private:
     void CreateBottomPanel(QWidget* parent);
     void CreatePreviewSide(int side, Panel* panel);
     void CreateBetweenImagesPanel();
+    void SetTabOrder();
     void ShowSamplePictures();
     void LayOutCentralPanel();
     void SetSearchPanelHeight(int height);
     // The folder editing, preview and result controls: unusable while a search runs.
     std::vector<QWidget*> ControlsLockedDuringSearch() const;
 
-    void AppendFolderRow(const QString& row);
+    void AppendFolderRow(const std::string& row);
     int SelectedFolderRow() const;
     std::vector<std::string> FolderRowsForSearch() const;
 
     void RunSearch();
-    void SearchFinished(const SearchResult& result);
-    void WriteSummaryLabels(const SearchResult& result);
+    void ShowPicturesCounted(int reached, int total);
+    void ShowPairsFound(int count);
+    void ShowProgressCaptions();
+    QString FilesCountCaption() const;
+    QString DuplicatesFoundCaption() const;
+    QString ElapsedCaption() const;
+    void SearchFinished();
+    void WriteSummaryLabels(int picturesReached);
     QString SummaryMessage(bool interrupted) const;
 
     void SetUpResultList();
@@ -136,6 +148,8 @@ private:
     // Shows the selected pair unless the preview shows or loads it already.
     void ShowRestingSelection();
     void ShowLoadedPair(const PairPreviewContent& content);
+    // The preview grew: a picture decoded for less room is decoded again.
+    void PreviewRoomChanged();
     // Empties the preview: no pictures, "No Image", no file to act on.
     void ShowNoPair();
     bool ShowsPair(const TPicturePair& pair) const;
@@ -150,11 +164,21 @@ private:
     // Runs a move or delete and then refreshes the list and the preview.
     void RunFileAction(FileActionOutcome (*action)(Catalogue&, int, PairSide, const FileActionPrompts&), PairSide side);
 
-    // Declared first: the worker, destroyed before it, may still use it.
+    // The progress of the running search, or of the last one, as shown.
+    struct ShownCounts {
+        int reached = 0;
+        int total = 0;
+        int pairs = 0;
+        std::uint32_t elapsedMs = 0;
+    };
+
     Catalogue catalogue_;
+    FileTypes fileTypes_;
+    TrashFolders trashFolders_;
     QLocale LocaleFormat;
     std::unique_ptr<SearchWorker> searchWorker_;
     std::uint32_t searchStartTick_ = 0;
+    ShownCounts shown_;
     bool closeRequested_ = false;  // the window closes once the running search has ended
     int searchPanelHeight_ = 0;
     MessageSink ShowMessage;
@@ -209,21 +233,19 @@ private:
     QLabel* SimilarityLabel = nullptr;
     QLabel* PercentLabel = nullptr;
     QToolButton* SwapImagesButton = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* Image2 = nullptr;
 
     // Results and summary.
     Panel* BottomPanel = nullptr;
     Panel* SummaryPanel = nullptr;
     QLabel* ScannedCountLabel = nullptr;
     QLabel* DuplicatesFoundLabel = nullptr;
-    QLabel* DiskUsageLabel = nullptr;
     ResultListView* ListView1 = nullptr;
     PairListModel* PairModel = nullptr;
     // Restarted by every move of the selection; the pair loads when it fires.
     QTimer* SelectionRestTimer = nullptr;
     PreviewLoader* PairLoader = nullptr;
     int requestedPictures_[2] = {-1, -1};  // the pair `PairLoader` loads
+    bool decodeShownPairAgain_ = false;    // once the rest timer fires
     // The catalogue's pictures the preview shows on the left and on the right;
     // -1 for a side that shows none of them.
     int shownPictures_[2] = {-1, -1};

@@ -29,7 +29,7 @@ FileActionPrompts TMainForm::FileActionDialogs()
         AddFolderDialog->SetCaption(QString::fromStdString(caption));
         if (!AddFolderDialog->Execute())
             return std::nullopt;
-        return AddFolderDialog->Directory().toStdString();
+        return AddFolderDialog->DirectoryPath();
     };
     return prompts;
 }
@@ -78,8 +78,14 @@ void TMainForm::DeleteImageButtonClick(PairSide side)
 void TMainForm::BrowseImageButtonClick(PairSide side)
 {
     // No existence check: the file manager shows the folder either way.
-    if (const int picture = PictureToActOn(side); picture >= 0)
-        RevealInFileManager(catalogue_.FullPath(picture), this);
+    const int picture = PictureToActOn(side);
+    if (picture < 0)
+        return;
+    const std::string path = catalogue_.FullPath(picture);
+    RevealInFileManager(path, this, [this, path] {
+        ShowMessage(MessageKind::Information,
+                    tr("The desktop has no file manager to show this file:\n\r") + QString::fromStdString(path));
+    });
 }
 
 }  // namespace orvanel

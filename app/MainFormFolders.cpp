@@ -5,6 +5,7 @@
 
 #include "FolderDialog.h"
 #include "FolderRows.h"
+#include "NativePath.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -14,9 +15,12 @@
 
 namespace orvanel {
 
-void TMainForm::AppendFolderRow(const QString& row)
+void TMainForm::AppendFolderRow(const std::string& row)
 {
-    DirectoriesListBox->addItem(row);
+    // The row shows as text and keeps its bytes for the search.
+    auto* item = new QListWidgetItem(ShownPath(row));
+    item->setData(Qt::UserRole, QByteArray::fromStdString(row));
+    DirectoriesListBox->addItem(item);
 }
 
 int TMainForm::SelectedFolderRow() const
@@ -30,7 +34,7 @@ std::vector<std::string> TMainForm::FolderRowsForSearch() const
     std::vector<std::string> rows;
     rows.reserve(DirectoriesListBox->count());
     for (int i = 0; i < DirectoriesListBox->count(); ++i)
-        rows.push_back(RowForSearch(DirectoriesListBox->item(i)->text()));
+        rows.push_back(DirectoriesListBox->item(i)->data(Qt::UserRole).toByteArray().toStdString());
     return rows;
 }
 
@@ -39,7 +43,7 @@ void TMainForm::AddFolderButtonClick()
     AddFolderDialog->SetCaption(tr("Add folder to search"));
     if (!AddFolderDialog->Execute())
         return;
-    AppendFolderRow(FolderRow(AddFolderDialog->Directory()));
+    AppendFolderRow(FolderRow(AddFolderDialog->DirectoryPath()));
 }
 
 void TMainForm::RemoveFolderButtonClick()
@@ -112,7 +116,7 @@ void TMainForm::WMDropFiles(const QList<QUrl>& items)
     for (const QUrl& item : items) {
         if (!item.isLocalFile())
             continue;
-        if (const std::optional<QString> row = DroppedItemRow(item.toLocalFile()))
+        if (const std::optional<std::string> row = DroppedItemRow(LocalPathBytes(item)))
             AppendFolderRow(*row);
     }
 }

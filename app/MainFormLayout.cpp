@@ -5,6 +5,7 @@
 #include "AboutUnit.h"
 #include "FolderDialog.h"
 #include "FormFonts.h"
+#include "KeyboardPress.h"
 #include "PairListModel.h"
 #include "PanelWidgets.h"
 #include "ResultListView.h"
@@ -57,6 +58,8 @@ QToolButton* MakeSpeedButton(QWidget* parent, const QString& name, const QString
     button->setIcon(SvgIcon(QStringLiteral(":/orvanel/icons/%1.svg").arg(QString::fromLatin1(glyph)), GlyphSide));
     button->setIconSize({GlyphSide, GlyphSide});
     button->setToolTip(hint);
+    button->setAccessibleName(hint);
+    PressOnReturn(*button);
     return button;
 }
 
@@ -116,7 +119,7 @@ private:
 
 }  // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), searchWorker_(std::make_unique<SearchWorker>(catalogue_))
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), searchWorker_(std::make_unique<SearchWorker>())
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Orvanel"));
@@ -151,8 +154,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), searchWorker_(std::
     AddFolderDialog->SetDialogX(0);
     AddFolderDialog->SetDialogY(0);
 
-    connect(searchWorker_.get(), &SearchWorker::FilesCountChanged, FilesCountLabel, &QLabel::setText);
-    connect(searchWorker_.get(), &SearchWorker::DuplicatesFoundChanged, CurrentDuplicatesFoundLabel, &QLabel::setText);
+    connect(searchWorker_.get(), &SearchWorker::PicturesCounted, this, &TMainForm::ShowPicturesCounted);
+    connect(searchWorker_.get(), &SearchWorker::PairsFound, this, &TMainForm::ShowPairsFound);
     connect(searchWorker_.get(), &SearchWorker::Finished, this, &TMainForm::SearchFinished);
 
     resize(784, 522 + menuBar()->sizeHint().height());
@@ -160,25 +163,31 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), searchWorker_(std::
     ShowSamplePictures();
     FormCreate();
 
+    SetTabOrder();
     AboutForm = new TAboutForm(this);
-    SettingsForm = new TSettingsForm(catalogue_, this);
+    SettingsForm = new TSettingsForm(fileTypes_, this);
 }
 
 TMainForm::~TMainForm() = default;
 
+void TMainForm::SetTabOrder()
+{
+    // Top to bottom, and left to right within the toolbar and the preview.
+    QWidget* const chain[] = {
+        DirectoriesListBox,     AddFolderButton,  RemoveFolderButton, MoveFolderUpButton, MoveFolderDownButton,
+        ClearDirectoriesButton, StartButton,      LeftImage,          MoveImageButton1,   BrowseImageButton1,
+        DeleteImageButton1,     SwapImagesButton, RightImage,         MoveImageButton2,   BrowseImageButton2,
+        DeleteImageButton2,     ListView1};
+    for (std::size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+}
+
 void TMainForm::FormCreate()
 {
-    ChooseTrashFolders(catalogue_);
+    trashFolders_ = ChooseTrashFolders();
     setAcceptDrops(true);
     LocaleFormat = QLocale::system();
     PairModel->setLocale(LocaleFormat);
-    catalogue_.SearchStopped = true;
-    catalogue_.SortColumn = 0;
-    catalogue_.SortDescending = false;
-    catalogue_.SearchJPG = true;
-    catalogue_.SearchBMP = true;
-    catalogue_.SearchGIF = false;
-    catalogue_.SearchPNG = false;
     EnterIdleMode();
 }
 
@@ -187,23 +196,29 @@ void TMainForm::CreateMenu()
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
 
-    File1 = MainMenu1->addMenu(tr("File"));
+    File1 = MainMenu1->addMenu(tr("&File"));
     File1->setObjectName(QStringLiteral("File1"));
-    StartSearch1 = File1->addAction(tr("Start Search"), this, &TMainForm::StartButtonClick);
+    StartSearch1 = File1->addAction(tr("&Start Search"), this, &TMainForm::StartButtonClick);
     StartSearch1->setObjectName(QStringLiteral("StartSearch1"));
-    Exit1 = File1->addAction(tr("Exit"), this, &TMainForm::Exit1Click);
+    Exit1 = File1->addAction(tr("E&xit"), this, &TMainForm::Exit1Click);
     Exit1->setObjectName(QStringLiteral("Exit1"));
+    Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    Settings1 = MainMenu1->addAction(tr("Settings"), this, &TMainForm::Settings1Click);
+    Settings1 = MainMenu1->addAction(tr("&Settings"), this, &TMainForm::Settings1Click);
     Settings1->setObjectName(QStringLiteral("Settings1"));
 
-    Help1 = MainMenu1->addMenu(tr("Help"));
+    Help1 = MainMenu1->addMenu(tr("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
     Visitprogramswebsite1 =
-        Help1->addAction(tr("Visit the program's website"), this, &TMainForm::Visitprogramswebsite1Click);
+        Help1->addAction(tr("&Visit the program's website"), this, &TMainForm::Visitprogramswebsite1Click);
     Visitprogramswebsite1->setObjectName(QStringLiteral("Visitprogramswebsite1"));
-    About1 = Help1->addAction(tr("About"), this, &TMainForm::About1Click);
+    About1 = Help1->addAction(tr("&About"), this, &TMainForm::About1Click);
     About1->setObjectName(QStringLiteral("About1"));
+
+    // Drop-down menus are windows of their own and do not take the window's
+    // font by themselves.
+    for (QMenu* menu : {File1, Help1})
+        menu->setFont(font());
 }
 
 void TMainForm::CreateTopPanel(QWidget* parent)
@@ -217,6 +232,8 @@ void TMainForm::CreateTopPanel(QWidget* parent)
     DirectoriesListBox->setItemDelegate(new FixedRowHeightDelegate(DirectoriesListBox));
     DirectoriesListBox->setMinimumHeight(0);
     DirectoriesListBox->installEventFilter(this);
+    DirectoriesListBox->setAccessibleName(tr("Folders"));
+    DirectoriesListBox->setAccessibleDescription(tr("The folders to search, each with the folders inside it"));
 
     Panel2 = new Panel(TopPanel, QStringLiteral("Panel2"), true);
     Panel2->setFixedHeight(48);
@@ -244,9 +261,10 @@ void TMainForm::CreateTopPanel(QWidget* parent)
     StartButton = new QPushButton(tr("Start Search"), Panel2);
     StartButton->setObjectName(QStringLiteral("StartButton"));
     StartButton->setGeometry(331, 7, 113, 34);
+    PressOnReturn(*StartButton);
     connect(StartButton, &QPushButton::clicked, this, &TMainForm::StartButtonClick);
 
-    Label1 = MakeLabel(Panel2, QStringLiteral("Label1"), tr("You can drag directories from the Explorer"));
+    Label1 = MakeLabel(Panel2, QStringLiteral("Label1"), tr("You can drag folders from the file manager"));
     Label1->adjustSize();
     Label1->move(464, (48 - Label1->height()) / 2);
 
@@ -272,18 +290,12 @@ void TMainForm::CreateCentralPanel(QWidget* parent)
     ImagePanel2 = new Panel(CentralPanel, QStringLiteral("ImagePanel2"), true);
     CreatePreviewSide(2, ImagePanel2);
 
-    Image1 = MakeLabel(CentralPanel, QStringLiteral("Image1"), {});
-    Image1->hide();
-    Image2 = MakeLabel(CentralPanel, QStringLiteral("Image2"), {});
-    Image2->hide();
-
     // Over the preview, which it covers while a search runs.
     SearchPanel = new Panel(CentralPanel, QStringLiteral("SearchPanel"), true);
-    FilesCountLabel =
-        MakeProgressLabel(SearchPanel, QStringLiteral("FilesCountLabel"), tr("Total pictures scanned: 0 / 0"), 22);
-    CurrentDuplicatesFoundLabel = MakeProgressLabel(SearchPanel, QStringLiteral("CurrentDuplicatesFoundLabel"),
-                                                    tr("Similar pictures found: 0"), 54);
-    TimeLabel = MakeProgressLabel(SearchPanel, QStringLiteral("TimeLabel"), tr("Elapsed time: 00:00:00"), 86);
+    FilesCountLabel = MakeProgressLabel(SearchPanel, QStringLiteral("FilesCountLabel"), FilesCountCaption(), 22);
+    CurrentDuplicatesFoundLabel =
+        MakeProgressLabel(SearchPanel, QStringLiteral("CurrentDuplicatesFoundLabel"), DuplicatesFoundCaption(), 54);
+    TimeLabel = MakeProgressLabel(SearchPanel, QStringLiteral("TimeLabel"), ElapsedCaption(), 86);
 }
 
 void TMainForm::CreatePreviewSide(int side, Panel* panel)
@@ -291,6 +303,9 @@ void TMainForm::CreatePreviewSide(int side, Panel* panel)
     const QString n = QString::number(side);
     auto* image = new PictureBox(panel, QStringLiteral("%1Image").arg(side == 1 ? "Left" : "Right"), 0);
     image->setEnabled(false);
+    image->setAccessibleName(side == 1 ? tr("Left picture") : tr("Right picture"));
+    image->setAccessibleDescription(side == 1 ? tr("The left picture of the selected pair; press it to open it")
+                                              : tr("The right picture of the selected pair; press it to open it"));
     auto* textPanel = new Panel(panel, QStringLiteral("ImageTextPanel") + n, true);
     textPanel->setFixedHeight(74);
 
@@ -299,6 +314,8 @@ void TMainForm::CreatePreviewSide(int side, Panel* panel)
     caption->setFixedHeight(22);
     caption->setAlignment(Qt::AlignCenter);
     caption->setWordWrap(true);
+    caption->setAccessibleDescription(side == 1 ? tr("Type, size in pixels and file size of the left picture")
+                                                : tr("Type, size in pixels and file size of the right picture"));
 
     auto* buttons = new Panel(textPanel, QStringLiteral("ImageButtonsPanel") + n, true);
     buttons->setFixedSize(137, 52);
@@ -366,6 +383,7 @@ void TMainForm::CreateBetweenImagesPanel()
     SimilarityLabel = MakeLabel(BetweenImagesPanel, QStringLiteral("SimilarityLabel"), tr("Similarity:"));
     PercentLabel = MakeLabel(BetweenImagesPanel, QStringLiteral("PercentLabel"), QStringLiteral("56%"));
     PercentLabel->setFont(TahomaFont(19));
+    PercentLabel->setAccessibleDescription(tr("Similarity of the two pictures shown"));
     SwapImagesButton = MakeSpeedButton(BetweenImagesPanel, QStringLiteral("SwapImagesButton"), tr("Swap Images"),
                                        "swap-images", 12, 0);
     connect(SwapImagesButton, &QToolButton::clicked, this, &TMainForm::SwapImagesButtonClick);
@@ -392,12 +410,12 @@ void TMainForm::CreateBottomPanel(QWidget* parent)
         MakeAutoSizeLabel(SummaryPanel, QStringLiteral("ScannedCountLabel"), tr("Files scanned: 0"), 15, 11);
     DuplicatesFoundLabel =
         MakeAutoSizeLabel(SummaryPanel, QStringLiteral("DuplicatesFoundLabel"), tr("Duplicates found: 0"), 126, 11);
-    DiskUsageLabel =
-        MakeAutoSizeLabel(SummaryPanel, QStringLiteral("DiskUsageLabel"), tr("Disk Space Usage: 0 MB"), 251, 11);
-    DiskUsageLabel->hide();
 
     ListView1 = new ResultListView(BottomPanel);
     ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setAccessibleName(tr("Similar pairs"));
+    ListView1->setAccessibleDescription(
+        tr("One row per pair: the original picture, its duplicate and their similarity"));
     SetUpResultList();
 
     auto* layout = new QVBoxLayout(BottomPanel);

@@ -44,17 +44,14 @@ void TMainForm::EnterSearchMode()
     ScannedCountLabel->adjustSize();
     DuplicatesFoundLabel->setText(tr("Duplicates found: 0"));
     DuplicatesFoundLabel->adjustSize();
-    DiskUsageLabel->setText(tr("Disk Space Usage: 0 MB"));
-    DiskUsageLabel->adjustSize();
     ShowNoPair();
     StartButton->setText(tr("Stop Search"));
-    StartSearch1->setText(tr("Stop Search"));
+    StartSearch1->setText(tr("&Stop Search"));
     for (PictureBox* image : {LeftImage, RightImage})
         image->setEnabled(false);
     SetSearchPanelHeight(CentralPanel->height());
-    FilesCountLabel->setText(tr("Total pictures scanned: 0 / 0"));
-    CurrentDuplicatesFoundLabel->setText(tr("Similar pictures found: 0"));
-    TimeLabel->setText(tr("Elapsed time: 00:00:00"));
+    shown_ = {};
+    ShowProgressCaptions();
     QThread::msleep(ModeSwitchPauseMs);
 }
 
@@ -65,7 +62,7 @@ void TMainForm::EnterIdleMode()
     Settings1->setEnabled(true);
     About1->setEnabled(true);
     StartButton->setText(tr("Start Search"));
-    StartSearch1->setText(tr("Start Search"));
+    StartSearch1->setText(tr("&Start Search"));
     LeftImage->setEnabled(true);
     RightImage->setEnabled(true);
     UpdateFileButtons();
@@ -76,7 +73,7 @@ void TMainForm::EnterIdleMode()
 void TMainForm::CentralPanelResize()
 {
     // Keeps the progress labels in the middle while a search runs.
-    if (catalogue_.SearchStopped)
+    if (searchWorker_->SearchStopped)
         return;
     SetSearchPanelHeight(CentralPanel->height());
     FilesCountLabel->move(FilesCountLabel->x(), SearchPanel->height() / 2 - 64);
@@ -87,14 +84,14 @@ void TMainForm::CentralPanelResize()
 void TMainForm::closeEvent(QCloseEvent* event)
 {
     ClearSearchResults();
-    catalogue_.SearchStopped = true;
+    searchWorker_->SearchStopped = true;
     if (searchWorker_->IsRunning()) {
         // The catalogue still belongs to the search: close when it has ended.
         closeRequested_ = true;
         event->ignore();
         return;
     }
-    catalogue_.Release();
+    catalogue_ = {};
     event->accept();
 }
 

@@ -8,6 +8,7 @@
 #include "PairListModel.h"
 #include "PairPreview.h"
 #include "PanelWidgets.h"
+#include "PreviewGeometry.h"
 #include "PreviewLoader.h"
 #include "ResultListView.h"
 #include "SortProcedures.h"
@@ -53,6 +54,8 @@ void TMainForm::SetUpResultList()
     SelectionRestTimer->setSingleShot(true);
     SelectionRestTimer->setInterval(SelectionRestMs);
     connect(SelectionRestTimer, &QTimer::timeout, this, &TMainForm::ShowRestingSelection);
+    connect(LeftImage, &PictureBox::Resized, this, &TMainForm::PreviewRoomChanged);
+    connect(RightImage, &PictureBox::Resized, this, &TMainForm::PreviewRoomChanged);
     PairLoader = new PreviewLoader(this);
     connect(PairLoader, &PreviewLoader::Loaded, this, &TMainForm::ShowLoadedPair);
     connect(ListView1, &ResultListView::columnClicked, this, &TMainForm::ListView1ColumnClick);
@@ -66,6 +69,11 @@ void TMainForm::ClearSearchResults()
 void TMainForm::ShowSearchResults()
 {
     PairModel->resetToPairCount();
+}
+
+const ResultOrder& TMainForm::SortState() const
+{
+    return PairModel->order();
 }
 
 int TMainForm::SelectedPairRow() const
@@ -133,10 +141,27 @@ void TMainForm::ListView1SelectionMoved()
 
 void TMainForm::ShowRestingSelection()
 {
+    const bool again = std::exchange(decodeShownPairAgain_, false);
     const int row = SelectedPairRow();
-    if (row >= 0 && (ShowsPair(catalogue_.PairList[row]) || PairLoader->Pending()))
+    if (row >= 0 && ((!again && ShowsPair(catalogue_.PairList[row])) || PairLoader->Pending()))
         return;
     ListView1Click();
+}
+
+void TMainForm::PreviewRoomChanged()
+{
+    const int row = SelectedPairRow();
+    if (row < 0 || !ShowsPair(catalogue_.PairList[row]))
+        return;
+    for (PictureBox* image : {LeftImage, RightImage}) {
+        // Decoded smaller than the picture now has room for: sharpen it, once
+        // the resizing has come to rest.
+        if (FitPictureSize(image->NaturalSize(), image->PictureRoom()).width() > image->Picture().width()) {
+            decodeShownPairAgain_ = true;
+            SelectionRestTimer->start();
+            return;
+        }
+    }
 }
 
 void TMainForm::ListView1Click()
@@ -183,7 +208,7 @@ void TMainForm::ListView1ColumnClick(int column)
         row >= 0 ? std::optional<TPicturePair>(catalogue_.PairList[row]) : std::nullopt;
     // Sorted in one go, without handling events: a click, a file action or a
     // search start that arrives meanwhile waits and then sees the sorted pairs.
-    if (!SortResultsByColumn(catalogue_, column))
+    if (!SortResultsByColumn(catalogue_, PairModel->order(), column))
         return;
     PairModel->refreshAllRows();
     // The selection moves with its pair, so the preview has nothing to reload.
@@ -227,8 +252,13 @@ void TMainForm::SwapImagesButtonClick()
 
 void TMainForm::OpenPicture(PairSide side)
 {
-    if (const int picture = PictureToActOn(side); picture >= 0)
-        OpenPictureWithDesktop(catalogue_.FullPath(picture));
+    const int picture = PictureToActOn(side);
+    if (picture < 0)
+        return;
+    const std::string path = catalogue_.FullPath(picture);
+    if (OpenPictureWithDesktop(path) == DesktopOpening::NoProgram)
+        ShowMessage(MessageKind::Information,
+                    tr("The desktop has no program to open this file:\n\r") + QString::fromStdString(path));
 }
 
 void TMainForm::LeftImageClick()

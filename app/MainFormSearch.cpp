@@ -1,12 +1,12 @@
 // The search as the window runs it: the checks before it, the worker that runs
-// it, the elapsed time while it runs, and the summary after it.
+// it, its progress and elapsed time while it runs, and the summary after it.
 
 #include "MainForm.h"
 
-#include "FileSizeText.h"
+#include "ElapsedTime.h"
+#include "MessageText.h"
 #include "NumberText.h"
 #include "ResultListView.h"
-#include "SearchTexts.h"
 #include "SearchWorker.h"
 
 #include <QLabel>
@@ -20,7 +20,7 @@ void TMainForm::StartButtonClick()
     // While a search runs (also after a stop was asked for and until it has
     // ended) the button only asks it to stop.
     if (searchWorker_->IsRunning())
-        catalogue_.SearchStopped = true;
+        searchWorker_->SearchStopped = true;
     else
         RunSearch();
 }
@@ -29,51 +29,88 @@ void TMainForm::RunSearch()
 {
     if (DirectoriesListBox->count() == 0) {
         ShowMessage(MessageKind::Error, tr("Please, add one or more directories to search."));
-        catalogue_.SearchStopped = true;
         return;
     }
-    if (!catalogue_.AnyFileTypeChosen()) {
+    if (!fileTypes_.AnyChosen()) {
         ShowMessage(MessageKind::Error, tr("From Settings menu, please, choose one or more file types to search."));
-        catalogue_.SearchStopped = true;
         return;
     }
 
     EnterSearchMode();
-    catalogue_.SearchStopped = false;
     searchStartTick_ = TickCount();
-    catalogue_.SearchStartTick = searchStartTick_;
     Timer1->start();
     ClearSearchResults();
+    catalogue_ = {};
     // The search works on the rows as they are now; rows dropped meanwhile wait
     // for the next search.
-    searchWorker_->Start(FolderRowsForSearch());
+    searchWorker_->Start({FolderRowsForSearch(), fileTypes_, trashFolders_});
 }
 
 void TMainForm::Timer1Timer()
 {
-    if (!catalogue_.SearchStopped)
-        TimeLabel->setText(QString::fromStdString(ElapsedCaption(TickCount() - searchStartTick_)));
+    if (searchWorker_->SearchStopped)
+        return;
+    shown_.elapsedMs = TickCount() - searchStartTick_;
+    TimeLabel->setText(ElapsedCaption());
 }
 
-void TMainForm::SearchFinished(const SearchResult& result)
+void TMainForm::ShowPicturesCounted(int reached, int total)
 {
-    WriteSummaryLabels(result);
-    ShowSearchResults();
+    shown_.reached = reached;
+    shown_.total = total;
+    FilesCountLabel->setText(FilesCountCaption());
+}
 
-    Timer1->stop();
-    const bool interrupted = catalogue_.SearchStopped;
-    EnterIdleMode();
-    // A window that is closing does not report the search it cut short.
-    if (!closeRequested_)
-        ShowMessage(MessageKind::Information, SummaryMessage(interrupted));
-    catalogue_.SearchStopped = true;
+void TMainForm::ShowPairsFound(int count)
+{
+    shown_.pairs = count;
+    CurrentDuplicatesFoundLabel->setText(DuplicatesFoundCaption());
+}
 
+void TMainForm::ShowProgressCaptions()
+{
+    FilesCountLabel->setText(FilesCountCaption());
+    CurrentDuplicatesFoundLabel->setText(DuplicatesFoundCaption());
+    TimeLabel->setText(ElapsedCaption());
+}
+
+QString TMainForm::FilesCountCaption() const
+{
+    return tr("Total pictures scanned: %1 / %2").arg(shown_.reached).arg(shown_.total);
+}
+
+QString TMainForm::DuplicatesFoundCaption() const
+{
+    return tr("Similar pictures found: %1").arg(shown_.pairs);
+}
+
+QString TMainForm::ElapsedCaption() const
+{
+    return tr("Elapsed time: %1").arg(QString::fromStdString(FormatElapsed(shown_.elapsedMs)));
+}
+
+void TMainForm::SearchFinished()
+{
+    SearchResult result = searchWorker_->TakeResult();
+    // A window that is closing keeps nothing and reports nothing of the search
+    // it cut short.
     if (closeRequested_) {
+        Timer1->stop();
+        EnterIdleMode();
         close();
         return;
     }
-    if (result.failure) {
-        ShowMessage(MessageKind::Error, QString::fromStdString(*result.failure));
+
+    catalogue_ = std::move(result.Found);
+    WriteSummaryLabels(result.PicturesReached);
+    ShowSearchResults();
+
+    Timer1->stop();
+    EnterIdleMode();
+    ShowMessage(MessageKind::Information, SummaryMessage(result.Outcome == SearchOutcome::Interrupted));
+
+    if (result.Failure) {
+        ShowMessage(MessageKind::Error, QString::fromStdString(*result.Failure));
         return;
     }
     if (catalogue_.PairCount() > 0) {
@@ -82,26 +119,23 @@ void TMainForm::SearchFinished(const SearchResult& result)
     }
 }
 
-void TMainForm::WriteSummaryLabels(const SearchResult& result)
+void TMainForm::WriteSummaryLabels(int picturesReached)
 {
     const std::string groupSeparator = LocaleFormat.groupSeparator().toStdString();
     DuplicatesFoundLabel->setText(tr("Duplicates found: ") +
-                                  QString::fromStdString(FormatWholeNumber(result.pairsFound, groupSeparator)));
+                                  QString::fromStdString(FormatWholeNumber(catalogue_.PairCount(), groupSeparator)));
     DuplicatesFoundLabel->adjustSize();
-    const std::string decimalSeparator = LocaleFormat.decimalPoint().toStdString();
-    DiskUsageLabel->setText(tr("Disk Space Usage: ") +
-                            QString::fromStdString(FormatFileSize(catalogue_.DiskUsageTotal, decimalSeparator)));
-    DiskUsageLabel->adjustSize();
     ScannedCountLabel->setText(tr("Files scanned: ") +
-                               QString::fromStdString(FormatWholeNumber(result.picturesReached, groupSeparator)));
+                               QString::fromStdString(FormatWholeNumber(picturesReached, groupSeparator)));
     ScannedCountLabel->adjustSize();
 }
 
 QString TMainForm::SummaryMessage(bool interrupted) const
 {
-    return QString::fromStdString(SearchSummaryMessage(interrupted, FilesCountLabel->text().toStdString(),
-                                                       CurrentDuplicatesFoundLabel->text().toStdString(),
-                                                       TimeLabel->text().toStdString()));
+    const QString lineBreak = QString::fromLatin1(MessageLineBreak);
+    return (interrupted ? tr("Search interrupted.") : tr("Search finished.")) + QString(36, QLatin1Char(' ')) +
+        lineBreak + lineBreak + FilesCountCaption() + lineBreak + DuplicatesFoundCaption() + lineBreak +
+        ElapsedCaption() + lineBreak;
 }
 
 }  // namespace orvanel

@@ -1,7 +1,9 @@
 #include "PanelWidgets.h"
 
+#include "KeyboardPress.h"
 #include "PreviewGeometry.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -29,6 +31,7 @@ PictureBox::PictureBox(QWidget* parent, const QString& name, int margin) : QWidg
 {
     setObjectName(name);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void PictureBox::SetPicture(const QImage& picture, QSize naturalSize)
@@ -57,6 +60,8 @@ QSize PictureBox::PictureRoom() const
 
 void PictureBox::paintEvent(QPaintEvent*)
 {
+    QPainter painter(this);
+    PaintFocusFrame(*this, painter);
     if (picture_.isNull())
         return;
     const QRect target = PictureRect();
@@ -72,7 +77,21 @@ void PictureBox::paintEvent(QPaintEvent*)
                                         : picture_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         shown_.setDevicePixelRatio(ratio);
     }
-    QPainter(this).drawPixmap(target.topLeft(), shown_);
+    painter.drawPixmap(target.topLeft(), shown_);
+}
+
+void PictureBox::keyPressEvent(QKeyEvent* event)
+{
+    if (IsPressKey(*event) && !event->isAutoRepeat())
+        emit clicked();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void PictureBox::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    emit Resized();
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event)

@@ -1,7 +1,8 @@
 #pragma once
 // Plain building blocks of the main window: coloured panels that report their
 // resizes, and a picture box that shows a picture centred and scaled down to
-// fit, never enlarged beyond its natural size.
+// fit, never enlarged beyond its natural size, and that the mouse or the
+// keyboard (Tab, then Return, Enter or Space) can press.
 //
 // Threading: GUI thread only.
 
@@ -47,10 +48,13 @@ public:
 
 signals:
     void clicked();
+    void Resized();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QRect PictureRect() const;

@@ -1,7 +1,5 @@
 #include "SearchWorker.h"
 
-#include "SearchObserver.h"
-
 #include <QMetaObject>
 
 #include <exception>
@@ -12,90 +10,99 @@ class SearchWorker::ForwardingObserver : public SearchObserver {
 public:
     explicit ForwardingObserver(SearchWorker& worker) : worker_(worker) {}
 
-    void FilesCountChanged(const std::string& caption) override
+    void PicturesCounted(int reached, int total) override
     {
         if (worker_.probe_)
-            worker_.probe_(caption);
-        worker_.Publish(worker_.pendingFilesCount_, caption);
+            worker_.probe_(reached, total);
+        worker_.Publish([reached, total](Counts& counts) { counts.pictures = {reached, total}; });
     }
 
-    void DuplicatesFoundChanged(const std::string& caption) override
+    void PairsFound(int count) override
     {
-        worker_.Publish(worker_.pendingDuplicatesFound_, caption);
+        worker_.Publish([count](Counts& counts) { counts.pairs = count; });
     }
+
+    bool IsCanceled() override { return worker_.SearchStopped; }
 
 private:
     SearchWorker& worker_;
 };
 
-SearchWorker::SearchWorker(Catalogue& catalogue, QObject* parent)
-    : QObject(parent), catalogue_(catalogue), observer_(std::make_unique<ForwardingObserver>(*this))
-{
-}
+SearchWorker::SearchWorker(QObject* parent) : QObject(parent), observer_(std::make_unique<ForwardingObserver>(*this)) {}
 
 SearchWorker::~SearchWorker()
 {
     if (thread_.joinable()) {
-        catalogue_.SearchStopped = true;
+        SearchStopped = true;
         thread_.join();
     }
 }
 
-void SearchWorker::SetProgressProbe(std::function<void(const std::string&)> probe)
+void SearchWorker::SetProgressProbe(std::function<void(int, int)> probe)
 {
     probe_ = std::move(probe);
 }
 
-void SearchWorker::Start(std::vector<std::string> rows)
+void SearchWorker::Start(SearchRequest request)
 {
     Q_ASSERT(!IsRunning());
-    thread_ = std::thread([this, rows = std::move(rows)] {
+    SearchStopped = false;
+    result_.reset();
+    thread_ = std::thread([this, request = std::move(request)] {
         SearchResult result;
         try {
-            result = RunSearch(catalogue_, rows, *observer_);
+            result = RunSearch(request, *observer_);
         } catch (const std::exception& error) {
-            result.failure = error.what();
+            result.Failure = error.what();
         } catch (...) {
-            result.failure = "The search failed with an unknown error.";
+            result.Failure = "The search failed with an unknown error.";
         }
-        // Queued behind every caption published above, so they arrive first.
+        result_ = std::move(result);
+        // Queued behind every count published above, so they arrive first.
         QMetaObject::invokeMethod(
-            this, [this, result] { Complete(result); }, Qt::QueuedConnection);
+            this, [this] { Complete(); }, Qt::QueuedConnection);
     });
 }
 
-void SearchWorker::Publish(std::optional<std::string>& slot, const std::string& caption)
+SearchResult SearchWorker::TakeResult()
+{
+    Q_ASSERT(!IsRunning() && result_);
+    SearchResult result = std::move(*result_);
+    result_.reset();
+    return result;
+}
+
+void SearchWorker::Publish(const std::function<void(Counts&)>& update)
 {
     {
-        std::lock_guard lock(captionsMutex_);
-        slot = caption;
+        std::lock_guard lock(countsMutex_);
+        update(pending_);
     }
     if (!deliveryPending_.exchange(true))
         QMetaObject::invokeMethod(
-            this, [this] { DeliverCaptions(); }, Qt::QueuedConnection);
+            this, [this] { DeliverCounts(); }, Qt::QueuedConnection);
 }
 
-void SearchWorker::DeliverCaptions()
+void SearchWorker::DeliverCounts()
 {
-    // Cleared before reading, so a caption stored meanwhile schedules its own delivery.
+    // Cleared before reading, so counts stored meanwhile schedule their own delivery.
     deliveryPending_ = false;
-    std::optional<std::string> filesCount;
-    std::optional<std::string> duplicatesFound;
+    Counts counts;
     {
-        std::lock_guard lock(captionsMutex_);
-        filesCount.swap(pendingFilesCount_);
-        duplicatesFound.swap(pendingDuplicatesFound_);
+        std::lock_guard lock(countsMutex_);
+        std::swap(counts, pending_);
     }
-    if (filesCount)
-        emit FilesCountChanged(QString::fromStdString(*filesCount));
-    if (duplicatesFound)
-        emit DuplicatesFoundChanged(QString::fromStdString(*duplicatesFound));
+    if (counts.pictures)
+        emit PicturesCounted(counts.pictures->first, counts.pictures->second);
+    if (counts.pairs)
+        emit PairsFound(*counts.pairs);
 }
 
-void SearchWorker::Complete(const SearchResult& result)
+void SearchWorker::Complete()
 {
     thread_.join();
-    emit Finished(result);
+    SearchStopped = true;
+    emit Finished();
 }
 
 }  // namespace orvanel

@@ -2,28 +2,24 @@
 // Runs one search on a thread of its own, so that the window keeps painting,
 // ticking and answering the Stop button while pictures are scanned and analysed.
 //
-// Threading: construct, `Start` and destroy on the GUI thread; every signal is
-// emitted on the GUI thread. From `Start` until `Finished` the worker thread is
-// the only user of the catalogue: the GUI thread may then only set
-// `Catalogue::SearchStopped` (the stop request) and must not read the lists.
-// Progress captions are coalesced: when the GUI falls behind, it receives the
-// latest caption, never a stale one, and the last caption of a search always
-// arrives before `Finished`.
+// Threading: construct, `Start`, `TakeResult` and destroy on the GUI thread;
+// every signal is emitted on the GUI thread. The worker thread works on its
+// own copy of the request and on a result nobody else can reach; the result
+// comes back to the GUI thread as a value once the thread has ended. Any
+// thread may set `SearchStopped`. Counts are coalesced: when the GUI falls
+// behind, it receives the latest counts, never stale ones, and the last counts
+// of a search always arrive before `Finished`.
 
-#include "Catalogue.h"
 #include "SearchDriver.h"
 
 #include <QObject>
-#include <QString>
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <string>
 #include <thread>
-#include <vector>
 
 namespace orvanel {
 
@@ -31,41 +27,51 @@ class SearchWorker : public QObject {
     Q_OBJECT
 
 public:
-    explicit SearchWorker(Catalogue& catalogue, QObject* parent = nullptr);
+    explicit SearchWorker(QObject* parent = nullptr);
     // Normally the window waits for `Finished` before it goes away. Should the
     // worker still run here, it is asked to stop and joined as a last resort.
     ~SearchWorker() override;
 
-    // Runs `RunSearch` over `rows` on the worker thread. Not while running.
-    void Start(std::vector<std::string> rows);
+    // Runs `RunSearch` over `request` on the worker thread; clears
+    // `SearchStopped` first. Not while running.
+    void Start(SearchRequest request);
     // From `Start` until `Finished` has been emitted.
     bool IsRunning() const { return thread_.joinable(); }
+    // The result of the search that ended, once, from `Finished` on.
+    SearchResult TakeResult();
 
-    // Called on the worker thread with every "Total pictures scanned" caption,
-    // before it is forwarded; lets a test pick the moment of a stop request.
-    void SetProgressProbe(std::function<void(const std::string& filesCountCaption)> probe);
+    // The stop request: true while no search runs and once a stop was asked
+    // for; the running search ends at its next stop point.
+    std::atomic<bool> SearchStopped{true};
+
+    // Called on the worker thread with every picture count before it is
+    // forwarded; lets a test pick the moment of a stop request.
+    void SetProgressProbe(std::function<void(int reached, int total)> probe);
 
 signals:
-    void FilesCountChanged(const QString& caption);
-    void DuplicatesFoundChanged(const QString& caption);
-    // The worker thread has ended; the catalogue belongs to the GUI thread again.
-    void Finished(const orvanel::SearchResult& result);
+    void PicturesCounted(int reached, int total);
+    void PairsFound(int count);
+    // The worker thread has ended; `TakeResult` hands over what it found.
+    void Finished();
 
 private:
     class ForwardingObserver;
+    struct Counts {
+        std::optional<std::pair<int, int>> pictures;
+        std::optional<int> pairs;
+    };
 
-    void Publish(std::optional<std::string>& slot, const std::string& caption);  // worker thread
-    void DeliverCaptions();                                                      // GUI thread
-    void Complete(const SearchResult& result);                                   // GUI thread
+    void Publish(const std::function<void(Counts&)>& update);  // worker thread
+    void DeliverCounts();                                      // GUI thread
+    void Complete();                                           // GUI thread
 
-    Catalogue& catalogue_;
     std::unique_ptr<ForwardingObserver> observer_;
-    std::function<void(const std::string&)> probe_;
+    std::function<void(int, int)> probe_;
     std::thread thread_;
+    std::optional<SearchResult> result_;  // written by the thread, read after joining it
 
-    std::mutex captionsMutex_;
-    std::optional<std::string> pendingFilesCount_;
-    std::optional<std::string> pendingDuplicatesFound_;
+    std::mutex countsMutex_;
+    Counts pending_;
     std::atomic<bool> deliveryPending_{false};
 };
 

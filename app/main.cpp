@@ -3,6 +3,7 @@
 
 #include "FormPlacement.h"
 #include "MainForm.h"
+#include "ProductInfo.h"
 #include "SvgPictures.h"
 
 #include <QApplication>
@@ -11,7 +12,12 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvanel"));
-    QApplication::setWindowIcon(orvanel::SvgIcon(QStringLiteral(":/orvanel/product.svg"), 64));
+    QApplication::setApplicationVersion(QString::fromLatin1(orvanel::ProductVersion));
+    // Lets the desktop match the window to its entry, and so to its icon.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(orvanel::ApplicationId));
+    // The installed icon of the theme, else the same picture built in.
+    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(orvanel::ApplicationId),
+                                                 orvanel::SvgIcon(QStringLiteral(":/orvanel/product.svg"), 64)));
 
     orvanel::TMainForm MainForm;
     orvanel::CentreOnScreen(MainForm);

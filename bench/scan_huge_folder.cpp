@@ -48,19 +48,16 @@ Timing BestOf(const std::string& row, bool defaultTypes, int runs, int& pictures
     Timing best;
     for (int r = 0; r < runs; ++r) {
         orvanel::Catalogue catalogue;
-        catalogue.SearchJPG = true;
-        catalogue.SearchBMP = defaultTypes;
-        catalogue.AllocateScanLists();
-        catalogue.SearchStopped = false;
+        orvanel::FileTypes types;
+        types.SearchBMP = defaultTypes;
         orvanel::SearchObserver observer;
         const auto start = std::chrono::steady_clock::now();
         const double processorStart = ProcessorSeconds();
-        orvanel::ScanFolder(catalogue, row, observer);
-        catalogue.TrimScanLists();
+        orvanel::ScanFolder(catalogue, row, types, {}, observer);
         best.processor = std::min(best.processor, ProcessorSeconds() - processorStart);
         best.elapsed =
             std::min(best.elapsed, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        pictures = catalogue.PicCapacity;
+        pictures = catalogue.PictureCount();
     }
     return best;
 }

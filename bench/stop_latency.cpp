@@ -8,11 +8,23 @@
 #include "SearchDriver.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+
+namespace {
+
+// Stops the search when the main thread sets `stop`, as the Stop button does.
+class StopFlag : public orvanel::SearchObserver {
+public:
+    bool IsCanceled() override { return stop; }
+    std::atomic<bool> stop{false};
+};
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -28,21 +40,22 @@ int main(int argc, char** argv)
     using Clock = std::chrono::steady_clock;
     long long worst = 0;
     for (int r = 0; r < repeats; ++r) {
-        orvanel::Catalogue catalogue;
-        orvanel::SearchObserver observer;
-        catalogue.SearchStopped = false;
+        orvanel::SearchRequest request;
+        request.Rows = {row};
+        StopFlag observer;
+        orvanel::SearchResult result;
         Clock::time_point returned;
-        std::jthread search([&catalogue, &observer, &row, &returned] {
-            orvanel::RunSearch(catalogue, {row}, observer);
+        std::jthread search([&request, &observer, &result, &returned] {
+            result = orvanel::RunSearch(request, observer);
             returned = Clock::now();
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(beforeStop));
         const Clock::time_point stopped = Clock::now();
-        catalogue.SearchStopped = true;
+        observer.stop = true;
         search.join();
         const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(returned - stopped).count();
         worst = std::max(worst, ms);
-        std::printf("stop request to end of search: %lld ms (%d pictures reached)\n", ms, catalogue.LastPicIndex + 1);
+        std::printf("stop request to end of search: %lld ms (%d pictures reached)\n", ms, result.PicturesReached);
     }
     std::printf("worst: %lld ms\n", worst);
     return 0;

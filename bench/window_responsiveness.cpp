@@ -60,8 +60,7 @@ int main(int argc, char** argv)
         }
     });
 
-    QObject::connect(&form.Searcher(), &orvanel::SearchWorker::Finished,
-                     [&](const orvanel::SearchResult&) { finished = clock.elapsed(); });
+    QObject::connect(&form.Searcher(), &orvanel::SearchWorker::Finished, [&] { finished = clock.elapsed(); });
 
     clock.start();
     QTest::mouseClick(start, Qt::LeftButton);
@@ -87,6 +86,6 @@ int main(int argc, char** argv)
                 static_cast<long long>(finished - stopClicked));
     std::printf("Stop click to idle window (Start button back): %lld ms%s\n",
                 static_cast<long long>(stopped - stopClicked), idle ? "" : " (not idle after 10 s)");
-    std::printf("pictures reached: %d\n", form.SearchCatalogue().LastPicIndex + 1);
+    std::printf("%s\n", qPrintable(form.findChild<QLabel*>(QStringLiteral("ScannedCountLabel"))->text()));
     return idle ? 0 : 1;
 }

@@ -1,30 +1,51 @@
 #include "CommandLine.h"
 
-#include <sstream>
+#include <QCommandLineParser>
+
+#include <algorithm>
 
 namespace orvanel {
-
 namespace {
 
+const QCommandLineOption HelpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                    QStringLiteral("Show this help and exit."));
+const QCommandLineOption VersionOption({QStringLiteral("v"), QStringLiteral("version")},
+                                       QStringLiteral("Show the version and exit."));
+const QCommandLineOption
+    TypesOption(QStringLiteral("types"),
+                QStringLiteral("Picture types to search, comma-separated from bmp, jpg, gif, png (default: bmp,jpg)."),
+                QStringLiteral("list"));
+const QCommandLineOption JsonOption(QStringLiteral("json"),
+                                    QStringLiteral("Print every catalogued picture and every pair as JSON."));
+const QCommandLineOption SignaturesOption(QStringLiteral("signatures"),
+                                          QStringLiteral("With --json, add each picture's signature positions."));
+
+void DescribeArguments(QCommandLineParser& parser)
+{
+    parser.setApplicationDescription(
+        QStringLiteral("Finds pictures that look alike in the folder trees and prints the pairs."));
+    parser.addOptions({HelpOption, VersionOption, TypesOption, JsonOption, SignaturesOption});
+    parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder trees to search, in order."),
+                                 QStringLiteral("folder..."));
+}
+
 // Returns an error text, empty when the list is good.
-std::string ApplyTypes(const std::string& list, ScanOptions& options)
+std::string ApplyTypes(const QString& list, ScanOptions& options)
 {
     options.searchBmp = options.searchJpg = options.searchGif = options.searchPng = false;
-    std::istringstream items(list);
-    std::string type;
     bool any = false;
-    while (std::getline(items, type, ',')) {
-        if (type == "bmp")
+    for (const QString& type : list.split(QLatin1Char(','))) {
+        if (type == QLatin1String("bmp"))
             options.searchBmp = true;
-        else if (type == "jpg")
+        else if (type == QLatin1String("jpg"))
             options.searchJpg = true;
-        else if (type == "gif")
+        else if (type == QLatin1String("gif"))
             options.searchGif = true;
-        else if (type == "png")
+        else if (type == QLatin1String("png"))
             options.searchPng = true;
-        else
-            return "unknown file type '" + type + "' (choose from bmp, jpg, gif, png)";
-        any = true;
+        else if (!type.isEmpty())
+            return "unknown file type '" + type.toStdString() + "' (choose from bmp, jpg, gif, png)";
+        any = any || !type.isEmpty();
     }
     return any ? std::string() : "--types needs at least one of bmp, jpg, gif, png";
 }
@@ -33,49 +54,54 @@ std::string ApplyTypes(const std::string& list, ScanOptions& options)
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 {
+    // Folder names are bytes that need not be UTF-8. Latin-1 maps every byte to
+    // one character and back, so the folders come out of the parser unchanged.
+    QStringList texts{QStringLiteral("orvanel-scan")};
+    for (const std::string& argument : arguments)
+        texts << QString::fromLatin1(argument.data(), static_cast<qsizetype>(argument.size()));
+
+    QCommandLineParser parser;
+    DescribeArguments(parser);
     ParsedCommandLine parsed;
+    if (!parser.parse(texts)) {
+        parsed.error = parser.errorText().toStdString();
+        return parsed;
+    }
+    parsed.help = parser.isSet(HelpOption);
+    parsed.version = parser.isSet(VersionOption);
+    if (parsed.help || parsed.version)
+        return parsed;
+
     ScanOptions options;
-    bool onlyFolders = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (onlyFolders || argument.empty() || argument[0] != '-') {
-            options.folders.push_back(argument);
-        } else if (argument == "--") {
-            onlyFolders = true;
-        } else if (argument == "--help" || argument == "-h") {
-            parsed.help = true;
-            return parsed;
-        } else if (argument == "--json") {
-            options.json = true;
-        } else if (argument == "--signatures") {
-            options.signatures = true;
-        } else if (argument == "--types" || argument.starts_with("--types=")) {
-            std::string list;
-            if (argument == "--types") {
-                if (i + 1 == arguments.size()) {
-                    parsed.error = "--types needs a list such as jpg,bmp";
-                    return parsed;
-                }
-                list = arguments[++i];
-            } else {
-                list = argument.substr(8);
-            }
-            if (std::string error = ApplyTypes(list, options); !error.empty()) {
-                parsed.error = error;
-                return parsed;
-            }
-        } else {
-            parsed.error = "unknown option '" + argument + "'";
+    if (parser.isSet(TypesOption)) {
+        if (std::string error = ApplyTypes(parser.value(TypesOption), options); !error.empty()) {
+            parsed.error = error;
             return parsed;
         }
     }
+    options.json = parser.isSet(JsonOption);
+    options.signatures = parser.isSet(SignaturesOption);
+    for (const QString& folder : parser.positionalArguments()) {
+        const QByteArray bytes = folder.toLatin1();
+        options.folders.emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    }
+
     if (options.signatures && !options.json)
         parsed.error = "--signatures goes with --json";
     else if (options.folders.empty())
         parsed.error = "name at least one folder";
+    else if (std::find(options.folders.begin(), options.folders.end(), std::string()) != options.folders.end())
+        parsed.error = "a folder name cannot be empty";
     else
         parsed.options = options;
     return parsed;
+}
+
+std::string HelpText()
+{
+    QCommandLineParser parser;
+    DescribeArguments(parser);
+    return parser.helpText().toStdString();
 }
 
 }  // namespace orvanel

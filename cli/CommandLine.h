@@ -1,5 +1,5 @@
 #pragma once
-// The arguments of orvanel-scan.
+// The arguments of orvanel-scan, read by Qt's command-line parser.
 
 #include <optional>
 #include <string>
@@ -14,19 +14,20 @@ struct ScanOptions {
     bool searchPng = false;
     bool json = false;
     bool signatures = false;
-    std::vector<std::string> folders;  // as given
+    std::vector<std::string> folders;  // as given, byte for byte
 };
 
 struct ParsedCommandLine {
-    std::optional<ScanOptions> options;  // empty on a usage error
-    std::string error;                   // what was wrong
+    std::optional<ScanOptions> options;  // a search to run; empty for help, version or an error
+    std::string error;                   // what was wrong, when something was
     bool help = false;
+    bool version = false;
 };
 
+// `arguments` are the program's arguments without the program's name.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
-inline constexpr const char* UsageText =
-    "Usage: orvanel-scan [--types bmp,jpg,gif,png] [--json [--signatures]] FOLDER...\n"
-    "Finds pictures that look alike in the folder trees and prints the pairs.\n";
+// The --help text: usage, options and arguments.
+std::string HelpText();
 
 }  // namespace orvanel

@@ -69,7 +69,7 @@ std::string JsonString(const std::string& bytes)
 void WriteJsonReport(std::ostream& out, const Catalogue& catalogue, bool withSignatures)
 {
     out << "{\"pictures\": [";
-    for (int i = 0; i < catalogue.PicCapacity; ++i) {
+    for (int i = 0; i < catalogue.PictureCount(); ++i) {
         const TPicInfo& picture = catalogue.PicList[i];
         const bool full = picture.CCVStage == TCCVStage::Full;
         out << (i ? ",\n  " : "\n  ") << "{\"index\": " << i

@@ -1,32 +1,38 @@
 #include "TerminalProgress.h"
 
+#include "ElapsedTime.h"
+
 #include <cstdio>
 
 namespace orvanel {
 
-namespace {
-
-// "Total pictures scanned: a / b" as a fraction; 0 while scanning (a is 0).
-double Fraction(const std::string& caption)
+void TerminalProgress::PicturesCounted(int reached, int total)
 {
-    long reached = 0, total = 0;
-    if (std::sscanf(caption.c_str(), "Total pictures scanned: %ld / %ld", &reached, &total) == 2 && total > 0)
-        return static_cast<double>(reached) / total;
-    return 0;
-}
-
-}  // namespace
-
-void TerminalProgress::FilesCountChanged(const std::string& caption)
-{
-    filesCount_ = caption;
+    reached_ = reached;
+    total_ = total;
     Draw(false);
 }
 
-void TerminalProgress::DuplicatesFoundChanged(const std::string& caption)
+void TerminalProgress::PairsFound(int count)
 {
-    duplicatesFound_ = caption;
+    pairs_ = count;
     Draw(false);
+}
+
+std::string TerminalProgress::FilesCountCaption() const
+{
+    return "Total pictures scanned: " + std::to_string(reached_) + " / " + std::to_string(total_);
+}
+
+std::string TerminalProgress::DuplicatesFoundCaption() const
+{
+    return "Similar pictures found: " + std::to_string(pairs_);
+}
+
+std::string TerminalProgress::SummaryMessage(bool interrupted, std::uint32_t elapsedMs) const
+{
+    return std::string(interrupted ? "Search interrupted." : "Search finished.") + std::string(36, ' ') + "\n\n" +
+        FilesCountCaption() + "\n" + DuplicatesFoundCaption() + "\nElapsed time: " + FormatElapsed(elapsedMs) + "\n";
 }
 
 void TerminalProgress::Draw(bool force)
@@ -38,9 +44,10 @@ void TerminalProgress::Draw(bool force)
         return;
     lastDrawn_ = now;
     constexpr int Width = 30;
-    const int filled = static_cast<int>(Fraction(filesCount_) * Width);
+    const int filled = total_ > 0 ? static_cast<int>(static_cast<double>(reached_) / total_ * Width) : 0;
     std::fprintf(stderr, "\r[%s%s] %s  %s\x1b[K", std::string(filled, '#').c_str(),
-                 std::string(Width - filled, ' ').c_str(), filesCount_.c_str(), duplicatesFound_.c_str());
+                 std::string(Width - filled, ' ').c_str(), FilesCountCaption().c_str(),
+                 DuplicatesFoundCaption().c_str());
     std::fflush(stderr);
 }
 

@@ -1,10 +1,13 @@
 #pragma once
-// The command line's face of a running search: keeps the progress captions
-// for the closing summary and, on a terminal, draws a progress bar on stderr.
+// The command line's face of a running search: counts the progress for the
+// closing summary, draws a progress bar on stderr when that is a terminal, and
+// holds the stop request (Ctrl-C).
 
 #include "SearchObserver.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace orvanel {
@@ -13,19 +16,29 @@ class TerminalProgress : public SearchObserver {
 public:
     explicit TerminalProgress(bool drawBar) : drawBar_(drawBar) {}
 
-    void FilesCountChanged(const std::string& caption) override;
-    void DuplicatesFoundChanged(const std::string& caption) override;
+    void PicturesCounted(int reached, int total) override;
+    void PairsFound(int count) override;
+    bool IsCanceled() override { return stopRequested_; }
+
+    // Safe in a signal handler: one lock-free atomic store.
+    void RequestStop() { stopRequested_ = true; }
     void Finish();  // clears the bar
 
-    const std::string& FilesCountCaption() const { return filesCount_; }
-    const std::string& DuplicatesFoundCaption() const { return duplicatesFound_; }
+    // "Search finished." or "Search interrupted.", an empty line, then the
+    // last counts and the elapsed time, one per line.
+    std::string SummaryMessage(bool interrupted, std::uint32_t elapsedMs) const;
 
 private:
+    std::string FilesCountCaption() const;
+    std::string DuplicatesFoundCaption() const;
     void Draw(bool force);
 
     bool drawBar_;
-    std::string filesCount_ = "Total pictures scanned: 0 / 0";
-    std::string duplicatesFound_ = "Similar pictures found: 0";
+    int reached_ = 0;
+    int total_ = 0;
+    int pairs_ = 0;
+    std::atomic<bool> stopRequested_{false};
+    static_assert(std::atomic<bool>::is_always_lock_free);
     std::chrono::steady_clock::time_point lastDrawn_{};
 };
 

@@ -4,16 +4,23 @@
 #include "JsonReport.h"
 #include "LexicalPath.h"
 #include "SearchDriver.h"
-#include "SearchTexts.h"
+#include "ElapsedTime.h"
 #include "TerminalProgress.h"
+
+#include <QCoreApplication>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <limits.h>
+#include <stdexcept>
 
 namespace {
 
@@ -22,48 +29,44 @@ constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 constexpr int ExitInterrupted = 3;
 
-// Ctrl-C is the stop request. A lock-free atomic store is safe in a signal handler.
-std::atomic<bool>* stopRequest = nullptr;
+// Ctrl-C is the stop request.
+std::atomic<orvanel::TerminalProgress*> progressShown{nullptr};
 
 void RequestStop(int)
 {
-    if (stopRequest)
-        stopRequest->store(true);
+    if (orvanel::TerminalProgress* progress = progressShown.load())
+        progress->RequestStop();
 }
 
+// The current folder, or why it cannot be had (for one, it was deleted).
 std::string CurrentFolder()
 {
     char buffer[PATH_MAX];
-    return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string("/");
+    if (!getcwd(buffer, sizeof buffer))
+        throw std::runtime_error(std::string("cannot find the current folder: ") + std::strerror(errno));
+    return buffer;
 }
 
-// The summary message with plain line breaks.
-std::string PlainLines(const std::string& message)
+// Flushes standard output; a full disk or a closed pipe is a failure.
+void FinishOutput()
 {
-    const std::string lineBreak = orvanel::MessageLineBreak;
-    std::string plain;
-    for (std::size_t at = 0; at < message.size();) {
-        if (message.compare(at, lineBreak.size(), lineBreak) == 0) {
-            plain += '\n';
-            at += lineBreak.size();
-        } else {
-            plain += message[at++];
-        }
-    }
-    return plain;
+    if (!std::cout.flush())
+        throw std::runtime_error(std::string("cannot write the results: ") + std::strerror(errno));
 }
 
 int Run(const orvanel::ScanOptions& options)
 {
-    orvanel::Catalogue catalogue;
-    orvanel::ChooseTrashFolders(catalogue);
-    catalogue.SearchBMP = options.searchBmp;
-    catalogue.SearchJPG = options.searchJpg;
-    catalogue.SearchGIF = options.searchGif;
-    catalogue.SearchPNG = options.searchPng;
+    orvanel::SearchRequest request;
+    request.Trash = orvanel::ChooseTrashFolders();
+    request.Types.SearchBMP = options.searchBmp;
+    request.Types.SearchJPG = options.searchJpg;
+    request.Types.SearchGIF = options.searchGif;
+    request.Types.SearchPNG = options.searchPng;
 
-    std::vector<std::string> rows;
-    const std::string currentFolder = CurrentFolder();
+    std::vector<std::string>& rows = request.Rows;
+    const bool anyRelative = std::any_of(options.folders.begin(), options.folders.end(),
+                                         [](const std::string& folder) { return !folder.starts_with('/'); });
+    const std::string currentFolder = anyRelative ? CurrentFolder() : std::string("/");
     for (const std::string& folder : options.folders) {
         rows.push_back(orvanel::AbsoluteFolderRow(folder, currentFolder));
         struct stat info {};
@@ -71,16 +74,16 @@ int Run(const orvanel::ScanOptions& options)
             std::cerr << "orvanel-scan: warning: '" << folder << "' is not a folder; passed over\n";
     }
 
-    stopRequest = &catalogue.SearchStopped;
-    std::signal(SIGINT, RequestStop);
     orvanel::TerminalProgress progress(isatty(STDERR_FILENO));
-    catalogue.SearchStopped = false;
-    catalogue.SearchStartTick = orvanel::TickCount();
-    const orvanel::SearchResult result = orvanel::RunSearch(catalogue, rows, progress);
-    const std::uint32_t elapsed = orvanel::TickCount() - catalogue.SearchStartTick;
-    const bool interrupted = result.outcome == orvanel::SearchOutcome::Interrupted;
-    catalogue.SearchStopped = true;
+    progressShown = &progress;
+    std::signal(SIGINT, RequestStop);
+    const std::uint32_t startTick = orvanel::TickCount();
+    const orvanel::SearchResult result = orvanel::RunSearch(request, progress);
+    const std::uint32_t elapsed = orvanel::TickCount() - startTick;
+    progressShown = nullptr;
+    const bool interrupted = result.Outcome == orvanel::SearchOutcome::Interrupted;
     progress.Finish();
+    const orvanel::Catalogue& catalogue = result.Found;
 
     if (options.json) {
         orvanel::WriteJsonReport(std::cout, catalogue, options.signatures);
@@ -91,12 +94,10 @@ int Run(const orvanel::ScanOptions& options)
                       << catalogue.FullPath(pair.PicIndex2) << '\n';
         }
     }
-    std::cout.flush();
-    std::cerr << PlainLines(orvanel::SearchSummaryMessage(interrupted, progress.FilesCountCaption(),
-                                                          progress.DuplicatesFoundCaption(),
-                                                          orvanel::ElapsedCaption(elapsed)));
-    if (result.failure) {
-        std::cerr << "orvanel-scan: error: " << *result.failure << '\n';
+    FinishOutput();
+    std::cerr << progress.SummaryMessage(interrupted, elapsed);
+    if (result.Failure) {
+        std::cerr << "orvanel-scan: error: " << *result.Failure << '\n';
         return ExitFailure;
     }
     return interrupted ? ExitInterrupted : ExitFinished;
@@ -106,13 +107,19 @@ int Run(const orvanel::ScanOptions& options)
 
 int main(int argc, char** argv)
 {
+    // Qt's help text names the program after the application's first argument.
+    char programName[] = "orvanel-scan";
+    char* qtArguments[] = {programName, nullptr};
+    int qtArgumentCount = 1;
+    const QCoreApplication application(qtArgumentCount, qtArguments);
+
     const orvanel::ParsedCommandLine parsed = orvanel::ParseCommandLine({argv + 1, argv + argc});
-    if (parsed.help) {
-        std::cout << orvanel::UsageText;
-        return ExitFinished;
+    if (parsed.help || parsed.version) {
+        std::cout << (parsed.help ? orvanel::HelpText() : std::string("orvanel-scan " ORVANEL_VERSION "\n"));
+        return std::cout.flush() ? ExitFinished : ExitFailure;
     }
     if (!parsed.options) {
-        std::cerr << "orvanel-scan: " << parsed.error << "\n" << orvanel::UsageText;
+        std::cerr << "orvanel-scan: " << parsed.error << "\n\n" << orvanel::HelpText();
         return ExitUsage;
     }
     try {

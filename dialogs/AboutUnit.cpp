@@ -22,10 +22,7 @@ template <typename Label> Label* MakeLabel(QWidget* form, const char* name, cons
 
 void StyleAsLink(QLabel& label)
 {
-    QFont font = LinkFont(11);
-    font.setBold(true);
-    font.setUnderline(true);
-    label.setFont(font);
+    label.setFont(LinkFont(11));
     QPalette palette = label.palette();
     palette.setColor(QPalette::WindowText, QColor(39, 89, 173));
     label.setPalette(palette);
@@ -68,7 +65,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent)
 
 void TAboutForm::showEvent(QShowEvent* event)
 {
-    CentreOnScreen(*this);
+    CentreOnOwner(*this);
     QDialog::showEvent(event);
 }
 

@@ -1,13 +1,17 @@
 #include "FolderDialog.h"
 
+#include "NativePath.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace orvanel {
 namespace {
@@ -38,11 +42,54 @@ private:
     const TFolderDialog& settings_;
 };
 
+// The file dialog in folder mode, answering with the folder the user meant.
+// Qt's own answer (`selectedFiles`) can put an entry still selected in the
+// list before the path typed into the name field, so the folder typed and
+// confirmed with Enter could come back as another one, often its parent.
+class FolderChooser : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    // The chosen folder's bytes, once the chooser was accepted with one.
+    const std::optional<std::string>& Chosen() const { return chosen_; }
+
+    void accept() override
+    {
+        const QString meant = MeantFolder();
+        if (std::optional<std::string> folder = FolderPathBytes(meant)) {
+            chosen_ = std::move(folder);
+            QDialog::accept();
+            return;
+        }
+        // Not a folder: the dialog says so in its own way and stays open.
+        QFileDialog::accept();
+    }
+
+private:
+    QString MeantFolder() const
+    {
+        const QString onView = directory().absolutePath();
+        const auto* nameField = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString typed = nameField ? nameField->text().trimmed() : QString();
+        if (!typed.isEmpty())
+            return QDir::cleanPath(QDir(onView).absoluteFilePath(typed));
+        return onView;
+    }
+
+    std::optional<std::string> chosen_;
+};
+
 }  // namespace
 
-TFolderDialog::TFolderDialog(QObject* owner)
-    : QObject(owner), FDirectory(QDir::currentPath()), FOptions(fdoNewDialogStyle)
+TFolderDialog::TFolderDialog(QObject* owner) : QObject(owner), FOptions(fdoNewDialogStyle)
 {
+    SetDirectory(QDir::currentPath());
+}
+
+void TFolderDialog::SetDirectory(const QString& directory)
+{
+    FDirectory = directory;
+    FDirectoryPath = QFile::encodeName(directory).toStdString();
 }
 
 QString TFolderDialog::Version() const
@@ -78,11 +125,12 @@ QFileDialog::Options TFolderDialog::ChooserOptions(TFolderOptions options)
 
 bool TFolderDialog::Execute()
 {
-    if (!QFileInfo(FDirectory).isDir())
-        FDirectory = QDir::currentPath();
+    struct stat info {};
+    if (::stat(FDirectoryPath.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        SetDirectory(QDir::currentPath());
 
     auto* ownerWidget = qobject_cast<QWidget*>(parent());
-    QFileDialog dialog(ownerWidget ? ownerWidget->window() : QApplication::activeWindow());
+    FolderChooser dialog(ownerWidget ? ownerWidget->window() : QApplication::activeWindow());
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOptions(ChooserOptions(FOptions));
     dialog.setDirectory(FDirectory);
@@ -92,12 +140,10 @@ bool TFolderDialog::Execute()
         dialog.setWindowTitle(FCaption);
     dialog.installEventFilter(new PlaceOnShow(*this, &dialog));
 
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted || !dialog.Chosen())
         return false;
-    const QString chosen = dialog.selectedFiles().constFirst();
-    if (!QFileInfo(chosen).isDir())
-        return false;
-    FDirectory = QDir::cleanPath(chosen);
+    FDirectoryPath = *dialog.Chosen();
+    FDirectory = ShownPath(FDirectoryPath);
     return true;
 }
 

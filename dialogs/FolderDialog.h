@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 namespace orvanel {
 
@@ -52,7 +53,10 @@ public:
     QString Title() const { return FTitle; }
     void SetTitle(const QString& title) { FTitle = title; }
     QString Directory() const { return FDirectory; }
-    void SetDirectory(const QString& directory) { FDirectory = directory; }
+    void SetDirectory(const QString& directory);
+    // `Directory` as the bytes of the file system's name: exact also for a
+    // folder whose name is not UTF-8, which `Directory` can only show.
+    std::string DirectoryPath() const { return FDirectoryPath; }
     int ImageIndex() const { return FImageIndex; }  // no icon index exists here: stays 0
     TFolderOptions Options() const { return FOptions; }
     void SetOptions(TFolderOptions options) { FOptions = options; }
@@ -67,7 +71,10 @@ public:
     void SetVersion(const QString&) {}
 
     // Shows the chooser. True when a folder was chosen: it is then in `Directory`
-    // (without a trailing "/" unless it is the root). A `Directory` that is not an
+    // (without a trailing "/" unless it is the root). The chosen folder is the
+    // one typed into the chooser's name field, when something was typed there
+    // (a path relative to the folder on view, or a whole path), else the one
+    // selected in its list, else the folder on view. A `Directory` that is not an
     // existing folder is first replaced by the current folder, also on cancel.
     bool Execute();
 
@@ -81,6 +88,7 @@ public:
 private:
     QString FTitle;
     QString FDirectory;
+    std::string FDirectoryPath;
     TFolderOptions FOptions;
     int FImageIndex = 0;
     int FDialogX = 0;

@@ -6,19 +6,18 @@
 namespace orvanel {
 namespace {
 
-// Wine's font package ships Tahoma and MS Sans Serif outside fontconfig's search
-// path; registering them with the application makes them usable by name.
+// Wine's font package ships Tahoma outside fontconfig's search path;
+// registering it with the application makes it usable by name.
 constexpr const char* BundledFontFiles[] = {
     "/usr/share/wine/fonts/tahoma.ttf",
     "/usr/share/wine/fonts/tahomabd.ttf",
-    "/usr/share/wine/fonts/ms_sans_serif.ttf",
 };
 
 void RegisterSystemFontsOnce()
 {
     static const bool registered = [] {
         const QStringList known = QFontDatabase::families();
-        if (known.contains(QStringLiteral("Tahoma")) && known.contains(QStringLiteral("MS Sans Serif")))
+        if (known.contains(QStringLiteral("Tahoma")))
             return true;
         for (const char* file : BundledFontFiles) {
             if (QFile::exists(QString::fromLatin1(file)))
@@ -29,26 +28,24 @@ void RegisterSystemFontsOnce()
     (void)registered;
 }
 
-QFont FontOf(const QStringList& families, int pixelHeight)
+}  // namespace
+
+QFont TahomaFont(int pixelHeight)
 {
     RegisterSystemFontsOnce();
     QFont font;
-    font.setFamilies(families);
+    font.setFamilies({QStringLiteral("Tahoma")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelHeight);
     return font;
 }
 
-}  // namespace
-
-QFont TahomaFont(int pixelHeight)
-{
-    return FontOf({QStringLiteral("Tahoma")}, pixelHeight);
-}
-
 QFont LinkFont(int pixelHeight)
 {
-    return FontOf({QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma")}, pixelHeight);
+    QFont font = TahomaFont(pixelHeight);
+    font.setBold(true);
+    font.setUnderline(true);
+    return font;
 }
 
 }  // namespace orvanel

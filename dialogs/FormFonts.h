@@ -11,7 +11,9 @@ namespace orvanel {
 // Tahoma (or the sans-serif fallback) at `pixelHeight`.
 QFont TahomaFont(int pixelHeight);
 
-// The link font of the About dialog: MS Sans Serif, else Tahoma, else sans-serif.
+// The link font of the About dialog: Tahoma bold and underlined. (The forms'
+// design names MS Sans Serif, but the one Linux has is a bitmap font: its
+// text looks pixelated when scaled and has no true bold.)
 QFont LinkFont(int pixelHeight);
 
 }  // namespace orvanel

@@ -1,6 +1,5 @@
 #include "SettingsUnit.h"
 
-#include "Catalogue.h"
 #include "FormFonts.h"
 #include "FormPlacement.h"
 
@@ -29,7 +28,7 @@ QPushButton* MakeButton(QWidget* form, const char* name, const QString& caption,
 
 }  // namespace
 
-TSettingsForm::TSettingsForm(Catalogue& catalogue, QWidget* parent) : QDialog(parent), catalogue_(catalogue)
+TSettingsForm::TSettingsForm(FileTypes& fileTypes, QWidget* parent) : QDialog(parent), fileTypes_(fileTypes)
 {
     setObjectName(QStringLiteral("SettingsForm"));
     setWindowTitle(tr("Settings"));
@@ -54,24 +53,24 @@ TSettingsForm::TSettingsForm(Catalogue& catalogue, QWidget* parent) : QDialog(pa
 void TSettingsForm::showEvent(QShowEvent* event)
 {
     FormShow();
-    CentreOnScreen(*this);
+    CentreOnOwner(*this);
     QDialog::showEvent(event);
 }
 
 void TSettingsForm::FormShow()
 {
-    JPGCheckBox->setChecked(catalogue_.SearchJPG);
-    BMPCheckBox->setChecked(catalogue_.SearchBMP);
-    GIFCheckBox->setChecked(catalogue_.SearchGIF);
-    PNGCheckBox->setChecked(catalogue_.SearchPNG);
+    JPGCheckBox->setChecked(fileTypes_.SearchJPG);
+    BMPCheckBox->setChecked(fileTypes_.SearchBMP);
+    GIFCheckBox->setChecked(fileTypes_.SearchGIF);
+    PNGCheckBox->setChecked(fileTypes_.SearchPNG);
 }
 
 void TSettingsForm::OKButtonClick()
 {
-    catalogue_.SearchJPG = JPGCheckBox->isChecked();
-    catalogue_.SearchBMP = BMPCheckBox->isChecked();
-    catalogue_.SearchGIF = GIFCheckBox->isChecked();
-    catalogue_.SearchPNG = PNGCheckBox->isChecked();
+    fileTypes_.SearchJPG = JPGCheckBox->isChecked();
+    fileTypes_.SearchBMP = BMPCheckBox->isChecked();
+    fileTypes_.SearchGIF = GIFCheckBox->isChecked();
+    fileTypes_.SearchPNG = PNGCheckBox->isChecked();
     accept();
 }
 

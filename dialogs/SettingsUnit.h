@@ -1,10 +1,11 @@
 #pragma once
 // TSettingsForm: the Settings dialog, which chooses the picture types a search
 // looks for. It keeps no state of its own: the check boxes are loaded from the
-// catalogue's flags each time it is shown, and only OK stores them back.
+// window's file types each time it is shown, and only OK stores them back.
 //
-// Threading: GUI thread only; shown only while no search runs, since it
-// reads and writes the catalogue's flags.
+// Threading: GUI thread only; shown only while no search runs.
+
+#include "FileTypes.h"
 
 #include <QDialog>
 
@@ -14,13 +15,11 @@ class QPushButton;
 
 namespace orvanel {
 
-class Catalogue;
-
 class TSettingsForm : public QDialog {
     Q_OBJECT
 
 public:
-    TSettingsForm(Catalogue& catalogue, QWidget* parent = nullptr);
+    TSettingsForm(FileTypes& fileTypes, QWidget* parent = nullptr);
 
     void OKButtonClick();
     void CancelButtonClick();
@@ -31,7 +30,7 @@ protected:
 private:
     void FormShow();
 
-    Catalogue& catalogue_;
+    FileTypes& fileTypes_;
     QGroupBox* GroupBox1;
     QCheckBox* BMPCheckBox;
     QCheckBox* JPGCheckBox;

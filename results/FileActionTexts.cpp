@@ -1,6 +1,6 @@
 #include "FileActionTexts.h"
 
-#include "SearchTexts.h"
+#include "MessageText.h"
 
 namespace orvanel {
 

@@ -3,8 +3,6 @@
 #include "NumberText.h"
 #include "ResultColumns.h"
 
-#include <algorithm>
-
 namespace orvanel {
 
 PairListModel::PairListModel(const Catalogue& catalogue, QObject* parent)
@@ -90,7 +88,7 @@ void PairListModel::clear()
 void PairListModel::resetToPairCount()
 {
     beginResetModel();
-    rowCount_ = std::max(0, std::min<int>(catalogue_.PairCount(), static_cast<int>(catalogue_.PairList.size())));
+    rowCount_ = catalogue_.PairCount();
     endResetModel();
 }
 

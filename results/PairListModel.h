@@ -10,6 +10,7 @@
 // `clear` and `resetToPairCount`, never from the catalogue on its own.
 
 #include "Catalogue.h"
+#include "SortProcedures.h"
 
 #include <QAbstractTableModel>
 #include <QLocale>
@@ -44,6 +45,10 @@ public:
 
     void setLocale(const QLocale& locale);
 
+    // The column and direction the rows were last sorted by.
+    ResultOrder& order() { return order_; }
+    const ResultOrder& order() const { return order_; }
+
     // The texts of one row, as the view shows them.
     QString pathText(int row, int column) const;
     QString similarityText(int row) const;
@@ -53,6 +58,7 @@ private:
 
     const Catalogue& catalogue_;
     int rowCount_ = 0;
+    ResultOrder order_;
     std::string groupSeparator_;
 };
 

@@ -159,23 +159,23 @@ void SortPairsByPicture(const TPicList& picList, TPicturePairs& pairs, const TSt
         betweenPhases);
 }
 
-bool SortResultsByColumn(Catalogue& catalogue, int column, const SortPhaseBreak& betweenPhases)
+bool SortResultsByColumn(Catalogue& catalogue, ResultOrder& order, int column, const SortPhaseBreak& betweenPhases)
 {
     if (column < OriginalImageColumn || column > SimilarityColumn)
         throw std::out_of_range("no result column " + std::to_string(column));
-    if (catalogue.LastPairIndex < 0)
+    if (catalogue.PairList.empty())
         return false;
 
-    const bool descending = column == catalogue.SortColumn ? !catalogue.SortDescending : false;
-    catalogue.SortDescending = descending;
-    const int last = catalogue.LastPairIndex;
+    const bool descending = column == order.SortColumn ? !order.SortDescending : false;
+    order.SortDescending = descending;
+    const int last = catalogue.PairCount() - 1;
     if (column == SimilarityColumn)
         SortPairs(catalogue.PairList, 0, last, CompareSimilarity, descending, betweenPhases);
     else
         SortPairsByPicture(catalogue.PicList, catalogue.PairList, catalogue.PathList, 0, last,
                            column == OriginalImageColumn ? ComparePicture1Paths : ComparePicture2Paths, descending,
                            betweenPhases);
-    catalogue.SortColumn = column;
+    order.SortColumn = column;
     return true;
 }
 

@@ -52,12 +52,19 @@ void SortPairs(TPicturePairs& pairs, int lo, int hi, PairComparer compare, bool 
 void SortPairsByPicture(const TPicList& picList, TPicturePairs& pairs, const TStringArr& pathList, int lo, int hi,
                         PicturePairComparer compare, bool descending, const SortPhaseBreak& betweenPhases = {});
 
+// The result list's order: the column it was last sorted by and the direction.
+// It outlives a search, which lists the new pairs in the order found.
+struct ResultOrder {
+    int SortColumn = 0;
+    bool SortDescending = false;
+};
+
 // A click on column `column` of the result list: with no pairs nothing changes,
-// the remembered column and direction included, and false is returned.
-// Otherwise the direction flips when `column` is the remembered one and becomes
-// ascending when it is not, all pairs are sorted by that column, `SortColumn`
-// and `SortDescending` are updated, and true is returned. The same threading
-// rules as the sorts above apply.
-bool SortResultsByColumn(Catalogue& catalogue, int column, const SortPhaseBreak& betweenPhases = {});
+// `order` included, and false is returned. Otherwise the direction flips when
+// `column` is the remembered one and becomes ascending when it is not, all
+// pairs are sorted by that column, `order` is updated, and true is returned.
+// The same threading rules as the sorts above apply.
+bool SortResultsByColumn(Catalogue& catalogue, ResultOrder& order, int column,
+                         const SortPhaseBreak& betweenPhases = {});
 
 }  // namespace orvanel

@@ -8,6 +8,8 @@ packages=(
   libjpeg62-turbo-dev libpng-dev libgif-dev libsqlite3-dev
   libgtest-dev libgmock-dev
   xvfb xauth xdotool imagemagick fonts-wine
+  dpkg-dev file desktop-file-utils appstream
+  dbus-daemon at-spi2-core python3-pyatspi
   "$@"
 )
 missing=()

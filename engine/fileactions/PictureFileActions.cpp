@@ -28,9 +28,6 @@ void RemovePictureFromResults(Catalogue& catalogue, int picIndex)
         return pair.PicIndex1 == picIndex || pair.PicIndex2 == picIndex;
     });
     pairs.shrink_to_fit();
-    catalogue.PairCapacity = static_cast<std::int32_t>(pairs.size());
-    catalogue.LastPairIndex = catalogue.PairCapacity - 1;
-    catalogue.PicList[picIndex].Deleted = true;
 }
 
 CataloguedFileState CheckCataloguedFile(const Catalogue& catalogue, int picIndex)

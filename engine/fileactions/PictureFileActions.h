@@ -13,9 +13,8 @@
 namespace orvanel {
 
 // Drops every pair that holds picture `picIndex` on either side from
-// `PairList`, keeping the order of the rest, sets `LastPairIndex` and
-// `PairCapacity` to match the new length and marks the picture `Deleted`.
-// `PicList` is neither shrunk nor renumbered. Throws std::out_of_range, and
+// `PairList`, keeping the order of the rest. `PicList` is neither shrunk nor
+// renumbered. Throws std::out_of_range, and
 // changes nothing, when `picIndex` is not an index of `PicList`.
 void RemovePictureFromResults(Catalogue& catalogue, int picIndex);
 

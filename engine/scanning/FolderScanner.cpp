@@ -1,13 +1,10 @@
 #include "FolderScanner.h"
 
 #include "FolderOrder.h"
-#include "SearchTexts.h"
-#include "TrashFolders.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <ctime>
 #include <vector>
 
 namespace orvanel {
@@ -16,39 +13,27 @@ namespace {
 
 struct FileMask {
     const char* pattern;
-    bool Catalogue::*chosen;
+    bool FileTypes::*chosen;
 };
 
 constexpr FileMask FileMasks[] = {
-    {"*.bmp", &Catalogue::SearchBMP},
-    {"*.jp*g", &Catalogue::SearchJPG},
-    {"*.gif", &Catalogue::SearchGIF},
-    {"*.png", &Catalogue::SearchPNG},
+    {"*.bmp", &FileTypes::SearchBMP},
+    {"*.jp*g", &FileTypes::SearchJPG},
+    {"*.gif", &FileTypes::SearchGIF},
+    {"*.png", &FileTypes::SearchPNG},
 };
-
-std::int32_t AttributesOf(const std::string& name, const struct stat& info)
-{
-    std::int32_t attr = 0;
-    if (S_ISDIR(info.st_mode))
-        attr |= FileAttributes::Directory;
-    if (S_ISREG(info.st_mode))
-        attr |= FileAttributes::Archive;
-    if (!(info.st_mode & S_IWUSR))
-        attr |= FileAttributes::ReadOnly;
-    if (name.starts_with('.'))
-        attr |= FileAttributes::Hidden;
-    return attr;
-}
 
 class FolderWalk {
 public:
-    FolderWalk(Catalogue& catalogue, SearchObserver& observer) : catalogue_(catalogue), observer_(observer) {}
+    FolderWalk(Catalogue& catalogue, const FileTypes& types, const TrashFolders& trash, SearchObserver& observer)
+        : catalogue_(catalogue), types_(types), trash_(trash), observer_(observer)
+    {
+    }
 
     void Walk(std::string& path)
     {
-        if (IsInTrash(path, catalogue_.RecycleFolderName, catalogue_.MountRoots, getuid()))
+        if (IsInTrash(path, trash_.RecycleFolderName, trash_.MountRoots, getuid()))
             return;
-        observer_.Yield();
 
         const std::size_t pathLength = path.size();
         const std::vector<FolderEntry> entries = ListFolder(path);
@@ -58,9 +43,9 @@ public:
         std::string filePath;
         bool registered = false;
         for (const FileMask& mask : FileMasks) {
-            if (!(catalogue_.*mask.chosen))
+            if (!(types_.*mask.chosen))
                 continue;
-            if (catalogue_.SearchStopped)
+            if (observer_.IsCanceled())
                 return;
             for (std::size_t e = 0; e < entries.size(); ++e) {
                 const FolderEntry& entry = entries[e];
@@ -72,16 +57,15 @@ public:
                 filePath.assign(path).append(entry.name);
                 if (stat(filePath.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
                     continue;
-                observer_.Yield();
                 if (!S_ISREG(info.st_mode) || info.st_size == 0)
                     continue;
                 if (!registered) {
-                    catalogue_.AppendFolder(path);
+                    catalogue_.PathList.push_back(path);
                     registered = true;
                 }
                 Enter(entry.name, info);
                 catalogued[e] = true;
-                if (catalogue_.SearchStopped)
+                if (observer_.IsCanceled())
                     break;
             }
         }
@@ -99,21 +83,19 @@ public:
 private:
     void Enter(const std::string& name, const struct stat& info)
     {
-        TPicInfo& picture = catalogue_.AppendPicture();
-        picture.Time = DosDateTime(info.st_mtime);
+        TPicInfo& picture = catalogue_.PicList.emplace_back();
         picture.Size = info.st_size;
-        picture.Attr = AttributesOf(name, info);
         picture.FileName = name;
-        picture.PathInd = catalogue_.LastPathIndex;
-        picture.Deleted = false;
-        picture.CCVStage = TCCVStage::None;
+        picture.PathInd = static_cast<std::int32_t>(catalogue_.PathList.size()) - 1;
         picture.Identity = IdentityOf(info);
-        if (catalogue_.LastPicIndex % 10 == 0)
-            observer_.FilesCountChanged(ScanCountCaption(catalogue_.LastPicIndex + 1));
-        catalogue_.GrowPicListAhead();
+        const int catalogued = catalogue_.PictureCount();
+        if (catalogued % 10 == 1)
+            observer_.PicturesCounted(0, catalogued);
     }
 
     Catalogue& catalogue_;
+    const FileTypes& types_;
+    const TrashFolders& trash_;
     SearchObserver& observer_;
 };
 
@@ -125,26 +107,13 @@ FileIdentity IdentityOf(const struct stat& info)
             info.st_mtim.tv_sec * std::int64_t(1'000'000'000) + info.st_mtim.tv_nsec};
 }
 
-std::int32_t DosDateTime(std::int64_t unixSeconds)
-{
-    const std::time_t seconds = static_cast<std::time_t>(unixSeconds);
-    std::tm local{};
-    if (!localtime_r(&seconds, &local))
-        return 0;
-    const int year = local.tm_year + 1900;
-    if (year < 1980 || year > 2107)
-        return 0;
-    const std::uint32_t date = ((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday;
-    const std::uint32_t time = (local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2);
-    return static_cast<std::int32_t>((date << 16) | time);
-}
-
-void ScanFolder(Catalogue& catalogue, const std::string& folder, SearchObserver& observer)
+void ScanFolder(Catalogue& catalogue, const std::string& folder, const FileTypes& types, const TrashFolders& trash,
+                SearchObserver& observer)
 {
     std::string path = folder;
     if (path.empty() || path.back() != '/')
         path += '/';
-    FolderWalk(catalogue, observer).Walk(path);
+    FolderWalk(catalogue, types, trash, observer).Walk(path);
 }
 
 }  // namespace orvanel

@@ -3,7 +3,9 @@
 // every picture of the chosen types.
 
 #include "Catalogue.h"
+#include "FileTypes.h"
 #include "SearchObserver.h"
+#include "TrashFolders.h"
 
 #include <sys/stat.h>
 
@@ -11,24 +13,15 @@
 
 namespace orvanel {
 
-// Attribute bits stored in `TPicInfo::Attr`.
-namespace FileAttributes {
-inline constexpr int ReadOnly = 1;
-inline constexpr int Hidden = 2;
-inline constexpr int Directory = 16;
-inline constexpr int Archive = 32;
-}  // namespace FileAttributes
-
-// Catalogues the pictures of `folder` and everything below it, in this order
-// in every folder: the files of each chosen mask ("*.bmp", "*.jp*g", "*.gif",
-// "*.png"), then each subfolder. Returns early after a stop request.
-void ScanFolder(Catalogue& catalogue, const std::string& folder, SearchObserver& observer);
+// Appends the pictures of `folder` and everything below it to `catalogue`, in
+// this order in every folder: the files of each chosen mask ("*.bmp", "*.jp*g",
+// "*.gif", "*.png"), then each subfolder; a folder goes into `PathList` with
+// its first picture. Trash folders are passed over. Returns early when the
+// observer asks for a stop.
+void ScanFolder(Catalogue& catalogue, const std::string& folder, const FileTypes& types, const TrashFolders& trash,
+                SearchObserver& observer);
 
 // The identity of the file that `info` (from stat) describes.
 FileIdentity IdentityOf(const struct stat& info);
-
-// Modification time in local time, packed as MS-DOS date (high 16 bits) and
-// time (low 16 bits); 0 outside the years that format holds.
-std::int32_t DosDateTime(std::int64_t unixSeconds);
 
 }  // namespace orvanel

@@ -3,23 +3,22 @@
 #include "AnalysisWorkers.h"
 #include "PictureAnalysis.h"
 #include "ProcessorCount.h"
-#include "SearchTexts.h"
 #include "SimilarityMatcher.h"
 
 namespace orvanel {
 
-void AnalysePictures(Catalogue& catalogue, SearchObserver& observer)
+void AnalysePictures(Catalogue& catalogue, SearchObserver& observer, int& picturesReached)
 {
+    const int total = catalogue.PictureCount();
     SimilarityMatcher matcher;
-    matcher.Reserve(catalogue.PicCapacity);
+    matcher.Reserve(total);
     // The pictures are analysed ahead on every processor; everything the pass
     // shows or records still happens here, in catalogue order.
     AnalysisWorkers workers(catalogue, UsableProcessorCount());
-    for (int i = 0; i < catalogue.PicCapacity; ++i) {
-        observer.Yield();
-        if (catalogue.SearchStopped)
+    for (int i = 0; i < total; ++i) {
+        if (observer.IsCanceled())
             return;
-        catalogue.LastPicIndex = i;
+        picturesReached = i + 1;
         const std::optional<PictureAnalysis> analysis = workers.Take(i);
         if (!analysis)
             continue;
@@ -31,13 +30,13 @@ void AnalysePictures(Catalogue& catalogue, SearchObserver& observer)
         picture.CCVStage = TCCVStage::Full;
 
         if (const std::optional<Match> match = matcher.FindNearest(picture.Signature, picture.Height, picture.Width)) {
-            catalogue.AppendPair(match->earlierIndex, i, SimilarityFromSharedEntries(match->sharedEntries));
-            observer.DuplicatesFoundChanged(DuplicatesFoundCaption(catalogue.PairCount()));
+            catalogue.PairList.push_back({match->earlierIndex, i, SimilarityFromSharedEntries(match->sharedEntries)});
+            observer.PairsFound(catalogue.PairCount());
         }
         matcher.Add(i, picture.Signature, picture.Height, picture.Width);
-        observer.FilesCountChanged(AnalysisCountCaption(i + 1, catalogue.PicCapacity));
+        observer.PicturesCounted(i + 1, total);
     }
-    observer.FilesCountChanged(AnalysisCountCaption(catalogue.LastPicIndex + 1, catalogue.PicCapacity));
+    observer.PicturesCounted(picturesReached, total);
 }
 
 }  // namespace orvanel

@@ -3,16 +3,18 @@
 // signature and is matched against the pictures analysed before it; each
 // match becomes one pair.
 //
-// Threading: runs on the search's thread; a stop request (SearchStopped) is
-// taken up before each picture, never in the middle of one.
+// Threading: runs on the search's thread; a stop request is taken up before
+// each picture, never in the middle of one.
 
 #include "Catalogue.h"
 #include "SearchObserver.h"
 
 namespace orvanel {
 
-// Expects the scan lists trimmed and PairList allocated. Pictures that cannot
-// be analysed stay at TCCVStage::None.
-void AnalysePictures(Catalogue& catalogue, SearchObserver& observer);
+// Analyses the pictures of `catalogue` and appends the pairs found to its
+// `PairList`. `picturesReached` counts the pictures the pass has come to,
+// also when it ends early or throws. Pictures that cannot be analysed stay at
+// TCCVStage::None.
+void AnalysePictures(Catalogue& catalogue, SearchObserver& observer, int& picturesReached);
 
 }  // namespace orvanel

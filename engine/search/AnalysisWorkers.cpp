@@ -45,7 +45,7 @@ std::optional<PictureAnalysis> AnalysisWorkers::Take(int index)
 
 void AnalysisWorkers::Work(std::stop_token stop)
 {
-    const int total = catalogue_.PicCapacity;
+    const int total = catalogue_.PictureCount();
     const int windowSize = static_cast<int>(window_.size());
     for (;;) {
         int index;

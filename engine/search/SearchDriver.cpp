@@ -17,12 +17,13 @@ bool IsExistingFolder(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-void ScanRows(Catalogue& catalogue, const std::vector<std::string>& rows, SearchObserver& observer)
+void ScanRows(const SearchRequest& request, Catalogue& catalogue, SearchObserver& observer)
 {
+    const std::vector<std::string>& rows = request.Rows;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (!IsFolderRowSkipped(rows, i) && IsExistingFolder(rows[i]))
-            ScanFolder(catalogue, rows[i], observer);
-        if (catalogue.SearchStopped)
+            ScanFolder(catalogue, rows[i], request.Types, request.Trash, observer);
+        if (observer.IsCanceled())
             break;
     }
 }
@@ -41,45 +42,36 @@ bool IsFolderRowSkipped(const std::vector<std::string>& rows, std::size_t index)
     return false;
 }
 
-SearchResult RunSearch(Catalogue& catalogue, const std::vector<std::string>& rows, SearchObserver& observer)
+SearchResult RunSearch(const SearchRequest& request, SearchObserver& observer)
 {
     SearchResult result;
-    if (rows.empty()) {
-        result.outcome = SearchOutcome::NoFolders;
+    if (request.Rows.empty()) {
+        result.Outcome = SearchOutcome::NoFolders;
         return result;
     }
-    if (!catalogue.AnyFileTypeChosen()) {
-        result.outcome = SearchOutcome::NoFileTypes;
+    if (!request.Types.AnyChosen()) {
+        result.Outcome = SearchOutcome::NoFileTypes;
         return result;
     }
 
-    catalogue.Reset();
+    Catalogue& found = result.Found;
     bool scanned = false;
     try {
-        catalogue.AllocateScanLists();
-        ScanRows(catalogue, rows, observer);
-        catalogue.TrimScanLists();
+        ScanRows(request, found, observer);
         scanned = true;
-        if (!catalogue.SearchStopped) {
-            catalogue.AllocatePairList();
-            try {
-                AnalysePictures(catalogue, observer);
-            } catch (...) {
-                catalogue.TrimPairList();
-                throw;
-            }
-            catalogue.TrimPairList();
-        }
+        result.PicturesReached = found.PictureCount();
+        if (!observer.IsCanceled())
+            AnalysePictures(found, observer, result.PicturesReached);
     } catch (const std::exception& error) {
-        // Keep the lists consistent with their counters so that what was
-        // found can still be shown.
+        // What was found until then is kept and shown.
         if (!scanned)
-            catalogue.TrimScanLists();
-        result.failure = error.what();
+            result.PicturesReached = found.PictureCount();
+        result.Failure = error.what();
     }
-    result.outcome = catalogue.SearchStopped ? SearchOutcome::Interrupted : SearchOutcome::Finished;
-    result.picturesReached = catalogue.LastPicIndex + 1;
-    result.pairsFound = catalogue.LastPairIndex + 1;
+    found.PicList.shrink_to_fit();
+    found.PathList.shrink_to_fit();
+    found.PairList.shrink_to_fit();
+    result.Outcome = observer.IsCanceled() ? SearchOutcome::Interrupted : SearchOutcome::Finished;
     return result;
 }
 

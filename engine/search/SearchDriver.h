@@ -1,20 +1,28 @@
 #pragma once
-// The search driver: one whole search over a list of folder rows, from reset to
-// trimmed results.
+// The search driver: one whole search, from a request to the pictures, folders
+// and pairs it found.
 //
-// Threading: `RunSearch` runs on one thread from start to end and is the only
-// writer of the catalogue meanwhile. Another thread may request a stop at any
-// time by setting `Catalogue::SearchStopped`; the search then ends at its next
-// stop check, keeping what it found.
+// Threading: `RunSearch` runs on one thread from start to end and touches
+// nothing but its own copy of the request and the result it builds. Another
+// thread stops it through the observer's `IsCanceled`; the search then ends at
+// its next stop point, keeping what it found.
 
 #include "Catalogue.h"
+#include "FileTypes.h"
 #include "SearchObserver.h"
+#include "TrashFolders.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace orvanel {
+
+struct SearchRequest {
+    std::vector<std::string> Rows;  // folder rows, each ending in "/"
+    FileTypes Types;
+    TrashFolders Trash;
+};
 
 enum class SearchOutcome {
     NoFolders,    // nothing happened: "Please, add one or more directories to search."
@@ -24,19 +32,16 @@ enum class SearchOutcome {
 };
 
 struct SearchResult {
-    SearchOutcome outcome = SearchOutcome::Finished;
-    std::optional<std::string> failure;  // an error that ended the search early, for the user
-    int picturesReached = 0;             // "Files scanned: "
-    int pairsFound = 0;                  // "Duplicates found: "
+    Catalogue Found;
+    SearchOutcome Outcome = SearchOutcome::Finished;
+    std::optional<std::string> Failure;  // an error that ended the search early, for the user
+    int PicturesReached = 0;             // catalogued, or as far as the analysis got
 };
 
 // Whether row `index` of `rows` is left out because another row contains it or
 // an identical row stands earlier. Rows are folder paths ending in "/".
 bool IsFolderRowSkipped(const std::vector<std::string>& rows, std::size_t index);
 
-// Runs one search over `rows` with the file types chosen in `catalogue`.
-// The caller clears `SearchStopped` before and sets it after, as the start
-// button does; the driver reads it.
-SearchResult RunSearch(Catalogue& catalogue, const std::vector<std::string>& rows, SearchObserver& observer);
+SearchResult RunSearch(const SearchRequest& request, SearchObserver& observer);
 
 }  // namespace orvanel

@@ -1,14 +1,11 @@
 #pragma once
 // How a running search talks to whoever shows it (the window, the command line,
-// a test): progress captions go out, and `Yield` marks each point where the
-// search may notice a stop request.
+// a test): counts go out, and the search asks at each of its stop points
+// whether it is to stop. Each face turns the counts into its own words.
 //
-// Threading: every method is called on the thread that runs the search. A
-// window that runs the search on a worker thread forwards the captions to its
-// own thread; the stop request itself is `Catalogue::SearchStopped`, which any
-// thread may set.
-
-#include <string>
+// Threading: every method is called on the thread that runs the search. An
+// observer that lets another thread ask for a stop answers `IsCanceled` from
+// an atomic flag; one that shows the counts on another thread forwards them.
 
 namespace orvanel {
 
@@ -16,13 +13,20 @@ class SearchObserver {
 public:
     virtual ~SearchObserver() = default;
 
-    // The running count: "Total pictures scanned: a / b".
-    virtual void FilesCountChanged(const std::string& caption) { (void)caption; }
-    // "Similar pictures found: n".
-    virtual void DuplicatesFoundChanged(const std::string& caption) { (void)caption; }
-    // Called once per folder entered, once per candidate file and once per
-    // picture analysed: the places where a stop request is taken up.
-    virtual void Yield() {}
+    // Pictures the analysis has reached out of the `total` catalogued. While
+    // the folders are scanned `reached` is 0 and `total` grows, every tenth
+    // picture.
+    virtual void PicturesCounted(int reached, int total)
+    {
+        (void)reached;
+        (void)total;
+    }
+    // Pairs found so far, after each new one.
+    virtual void PairsFound(int count) { (void)count; }
+    // Asked once per folder file type, after each picture catalogued and
+    // before each picture analysed. Once true, it stays true for this search:
+    // the search ends at once, keeping what it found.
+    virtual bool IsCanceled() { return false; }
 };
 
 }  // namespace orvanel

@@ -33,20 +33,24 @@ QUrl LocalFileUrl(const std::string& path)
     return QUrl::fromEncoded("file://" + encoded, QUrl::StrictMode);
 }
 
-bool OpenPictureWithDesktop(const std::string& path, const UrlOpener& open)
+DesktopOpening OpenPictureWithDesktop(const std::string& path, const UrlOpener& open)
 {
     if (!FileExistsAt(path))
-        return false;
-    open(LocalFileUrl(path));
-    return true;
+        return DesktopOpening::FileGone;
+    return open(LocalFileUrl(path)) ? DesktopOpening::Opened : DesktopOpening::NoProgram;
 }
 
-void RevealInFileManager(const std::string& path, QObject* context, const UrlOpener& open)
+void RevealInFileManager(const std::string& path, QObject* context, const std::function<void()>& failed,
+                         const UrlOpener& open)
 {
     const QUrl folder = LocalFileUrl(FolderOf(path));
+    const auto openFolder = [folder, open, failed] {
+        if (!open(folder) && failed)
+            failed();
+    };
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        open(folder);
+        openFolder();
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -54,9 +58,9 @@ void RevealInFileManager(const std::string& path, QObject* context, const UrlOpe
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{QString::fromLatin1(LocalFileUrl(path).toEncoded())} << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), context);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [folder, open](QDBusPendingCallWatcher* w) {
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [openFolder](QDBusPendingCallWatcher* w) {
         if (QDBusPendingReply<> reply = *w; reply.isError())
-            open(folder);
+            openFolder();
         w->deleteLater();
     });
 }

@@ -23,15 +23,22 @@ UrlOpener DesktopUrlOpener();
 // percent-encoded as they are, so the URL still names the file.
 QUrl LocalFileUrl(const std::string& path);
 
+enum class DesktopOpening {
+    Opened,    // handed to the desktop; what it then does is not checked
+    FileGone,  // no file at the path: nothing was done
+    NoProgram  // the desktop has no program for it
+};
+
 // Opens the picture at `path` with the desktop's program for it, when a file
-// exists there; a file that is gone is passed over without a word. Returns
-// whether the file was handed over; what the desktop then does is not checked.
-bool OpenPictureWithDesktop(const std::string& path, const UrlOpener& open = DesktopUrlOpener());
+// exists there.
+DesktopOpening OpenPictureWithDesktop(const std::string& path, const UrlOpener& open = DesktopUrlOpener());
 
 // Asks the file manager (org.freedesktop.FileManager1.ShowItems on the session
 // bus) to show the folder of `path` with the file selected. Without a session
 // bus, or when the call fails, the folder that holds the file is opened
-// instead. `context` ends the wait for the answer when it is destroyed.
-void RevealInFileManager(const std::string& path, QObject* context, const UrlOpener& open = DesktopUrlOpener());
+// instead; when the desktop cannot open that either, `failed` runs. `context`
+// ends the wait for the answer when it is destroyed.
+void RevealInFileManager(const std::string& path, QObject* context, const std::function<void()>& failed = {},
+                         const UrlOpener& open = DesktopUrlOpener());
 
 }  // namespace orvanel

@@ -7,7 +7,10 @@
 #include "PanelWidgets.h"
 #include "SearchWorker.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -89,6 +92,21 @@ inline void WritePictureFiles(const QString& folder, const std::vector<PictureFi
     }
 }
 
+// Enters `path` into the folder chooser's name field as typing does: into the
+// focused field of the active chooser, which follows the text as it changes.
+// Then presses Enter there. The text is set in one go: on the offscreen
+// platform the field's completion list would take the keys a keyboard types.
+inline void TypeIntoChooser(QFileDialog& chooser, const QString& path)
+{
+    auto* nameField = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(nameField);
+    QApplication::setActiveWindow(&chooser);
+    QVERIFY(QTest::qWaitForWindowActive(&chooser));
+    nameField->setFocus();
+    nameField->setText(path);
+    QTest::keyClick(nameField, Qt::Key_Return);
+}
+
 // Waits until the preview has shown the pair it was loading; false when it
 // did not.
 inline bool WaitForPreview(TMainForm& form)
@@ -105,29 +123,31 @@ inline bool SearchFolder(TMainForm& form, const QString& folder)
     return QTest::qWaitFor([&] { return !form.Searcher().IsRunning(); }, 20000) && WaitForPreview(form);
 }
 
-// Holds the search on its thread when it reports `caption`, until released,
-// so that a test can act at a known point of the search. Must outlive the form.
+// Holds the search on its thread when it reports `reached` of `total`
+// pictures, until released, so that a test can act at a known point of the
+// search. Must outlive the form.
 class SearchGate {
 public:
-    explicit SearchGate(std::string caption) : caption_(std::move(caption)) {}
+    SearchGate(int reached, int total) : reached_(reached), total_(total) {}
     ~SearchGate() { Release(); }
 
     void Install(TMainForm& form)
     {
-        form.Searcher().SetProgressProbe([this](const std::string& caption) {
-            if (caption != caption_ || reached_.exchange(true))
+        form.Searcher().SetProgressProbe([this](int reached, int total) {
+            if (reached != reached_ || total != total_ || held_.exchange(true))
                 return;
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (!released_ && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
         });
     }
-    bool Reached() const { return reached_; }
+    bool Reached() const { return held_; }
     void Release() { released_ = true; }
 
 private:
-    std::string caption_;
-    std::atomic<bool> reached_{false};
+    int reached_;
+    int total_;
+    std::atomic<bool> held_{false};
     std::atomic<bool> released_{false};
 };
 

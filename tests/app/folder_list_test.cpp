@@ -13,12 +13,26 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <QScopeGuard>
+
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace orvanel;
 using namespace orvanel::test;
 
 namespace {
+
+// The rows' bytes, as the search gets them.
+QList<QByteArray> RowBytes(TMainForm& form)
+{
+    QList<QByteArray> rows;
+    auto* list = Child<QListWidget>(form, "DirectoriesListBox");
+    for (int i = 0; i < list->count(); ++i)
+        rows << list->item(i)->data(Qt::UserRole).toByteArray();
+    return rows;
+}
 
 QStringList Rows(TMainForm& form)
 {
@@ -82,6 +96,7 @@ private slots:
     void droppedItemRows_data();
     void droppedItemRows();
     void dropsDuringASearchOnlyAppend();
+    void typedAndNonUtf8FoldersAreAddedExactly();
 };
 
 void FolderListTest::addsPickedFoldersWithOneTrailingDelimiter()
@@ -216,7 +231,7 @@ void FolderListTest::droppedItemRows()
 {
     QFETCH(QString, item);
     QFETCH(QString, row);
-    QCOMPARE(DroppedItemRow(item).value_or(QString()), row);
+    QCOMPARE(QString::fromStdString(DroppedItemRow(item.toStdString()).value_or(std::string())), row);
 }
 
 void FolderListTest::dropsDuringASearchOnlyAppend()
@@ -227,6 +242,39 @@ void FolderListTest::dropsDuringASearchOnlyAppend()
     Drop(form, {QUrl::fromLocalFile("/tmp")});
     QCOMPARE(Rows(form), QStringList({"/usr/", "/tmp/"}));
     QVERIFY(!Child<QListWidget>(form, "DirectoriesListBox")->isEnabled());
+}
+
+void FolderListTest::typedAndNonUtf8FoldersAreAddedExactly()
+{
+    QTemporaryDir dir;
+    const QByteArray root = QFile::encodeName(dir.path());
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("a/b")));
+    const QByteArray cafe = root + "/caf\xE9";
+    QVERIFY(::mkdir(cafe.constData(), 0700) == 0);
+    const QByteArray picture = cafe + "/x.jpg";
+    QFile(QFile::decodeName(root + "/x.jpg")).open(QIODevice::WriteOnly);
+    QVERIFY(::rename((root + "/x.jpg").constData(), picture.constData()) == 0);
+    const auto removeByBytes = qScopeGuard([&] {
+        ::unlink(picture.constData());
+        ::rmdir(cafe.constData());
+    });
+    TMainForm form;
+    form.show();
+
+    // Typed into the picker: exactly that folder, not its parent nor the
+    // entry the picker has selected.
+    AnswerChooser([&](QFileDialog& chooser) { TypeIntoChooser(chooser, dir.path() + "/a/b"); });
+    form.AddFolderButtonClick();
+    AnswerChooser([&](QFileDialog& chooser) { TypeIntoChooser(chooser, QFile::decodeName(cafe)); });
+    form.AddFolderButtonClick();
+    // Dropped: the folder, and the folder of a file in it.
+    const auto fileUrl = [](const QByteArray& path) {
+        return QUrl::fromEncoded("file://" + path.toPercentEncoding("/"), QUrl::StrictMode);
+    };
+    Drop(form, {fileUrl(cafe), fileUrl(picture)});
+
+    QCOMPARE(RowBytes(form), QList<QByteArray>({root + "/a/b/", cafe + "/", cafe + "/", cafe + "/"}));
+    QCOMPARE(Rows(form).last(), QFile::decodeName(cafe + "/"));
 }
 
 QTEST_MAIN(FolderListTest)

@@ -94,14 +94,11 @@ void MainFormTest::everyNamedControlExists()
                            "SimilarityLabel",
                            "PercentLabel",
                            "SwapImagesButton",
-                           "Image1",
-                           "Image2",
                            "Splitter2",
                            "BottomPanel",
                            "SummaryPanel",
                            "ScannedCountLabel",
                            "DuplicatesFoundLabel",
-                           "DiskUsageLabel",
                            "ListView1",
                            "MainMenu1",
                            "File1",
@@ -120,22 +117,21 @@ void MainFormTest::everyNamedControlExists()
     QCOMPARE(form.objectName(), QStringLiteral("MainForm"));
     QCOMPARE(form.windowTitle(), QStringLiteral("Orvanel"));
     QCOMPARE(Child<QToolButton>(form, "RemoveFolderButton")->toolTip(), QStringLiteral("Remove Selected Folder"));
-    QCOMPARE(Child<QAction>(form, "Visitprogramswebsite1")->text(), QStringLiteral("Visit the program's website"));
+    QCOMPARE(Child<QAction>(form, "Visitprogramswebsite1")->text(), QStringLiteral("&Visit the program's website"));
 }
 
 void MainFormTest::startsIdleWithTheSamplePair()
 {
     TMainForm form;
-    QVERIFY(form.SearchCatalogue().SearchStopped);
-    QVERIFY(form.SearchCatalogue().SearchJPG && form.SearchCatalogue().SearchBMP);
-    QVERIFY(!form.SearchCatalogue().SearchGIF && !form.SearchCatalogue().SearchPNG);
+    QVERIFY(form.Searcher().SearchStopped);
+    QVERIFY(form.SearchFileTypes().SearchJPG && form.SearchFileTypes().SearchBMP);
+    QVERIFY(!form.SearchFileTypes().SearchGIF && !form.SearchFileTypes().SearchPNG);
     QCOMPARE(Child<PictureBox>(form, "LeftImage")->Picture().size(), QSize(220, 290));
     QCOMPARE(Child<PictureBox>(form, "RightImage")->Picture().size(), QSize(220, 290));
     QVERIFY(Child<PictureBox>(form, "LeftImage")->isEnabled());
     QCOMPARE(Child<QLabel>(form, "ImageLabel1")->text(), QStringLiteral("JPG  220 x 290  17 KB"));
     QCOMPARE(Child<QLabel>(form, "PercentLabel")->text(), QStringLiteral("56%"));
     QCOMPARE(Child<QWidget>(form, "SearchPanel")->height(), 0);
-    QVERIFY(Child<QLabel>(form, "DiskUsageLabel")->isHidden());
 }
 
 void MainFormTest::searchModeLocksEditingAndShowsProgress()
@@ -157,10 +153,9 @@ void MainFormTest::searchModeLocksEditingAndShowsProgress()
     QVERIFY(Child<QPushButton>(form, "StartButton")->isEnabled());
 
     QCOMPARE(Child<QPushButton>(form, "StartButton")->text(), QStringLiteral("Stop Search"));
-    QCOMPARE(Child<QAction>(form, "StartSearch1")->text(), QStringLiteral("Stop Search"));
+    QCOMPARE(Child<QAction>(form, "StartSearch1")->text(), QStringLiteral("&Stop Search"));
     QCOMPARE(Child<QLabel>(form, "ScannedCountLabel")->text(), QStringLiteral("Files scanned: 0"));
     QCOMPARE(Child<QLabel>(form, "DuplicatesFoundLabel")->text(), QStringLiteral("Duplicates found: 0"));
-    QCOMPARE(Child<QLabel>(form, "DiskUsageLabel")->text(), QStringLiteral("Disk Space Usage: 0 MB"));
     QCOMPARE(Child<QLabel>(form, "ImageLabel1")->text(), QStringLiteral("No Image"));
     QCOMPARE(Child<QLabel>(form, "ImageLabel2")->text(), QStringLiteral("No Image"));
     QCOMPARE(Child<QLabel>(form, "PercentLabel")->text(), QStringLiteral("0%"));
@@ -188,7 +183,7 @@ void MainFormTest::idleModeUnlocksAndKeepsTheLastTexts()
     QVERIFY(Child<QAction>(form, "Settings1")->isEnabled());
     QVERIFY(Child<QAction>(form, "About1")->isEnabled());
     QCOMPARE(Child<QPushButton>(form, "StartButton")->text(), QStringLiteral("Start Search"));
-    QCOMPARE(Child<QAction>(form, "StartSearch1")->text(), QStringLiteral("Start Search"));
+    QCOMPARE(Child<QAction>(form, "StartSearch1")->text(), QStringLiteral("&Start Search"));
     QCOMPARE(Child<QWidget>(form, "SearchPanel")->height(), 0);
     QCOMPARE(Child<QLabel>(form, "FilesCountLabel")->text(), QStringLiteral("Total pictures scanned: 5 / 9"));
     QCOMPARE(Child<QLabel>(form, "ImageLabel1")->text(), QStringLiteral("No Image"));
@@ -235,7 +230,7 @@ void MainFormTest::progressLabelsCentreOnlyWhileSearching()
 
     // Searching: back to the design height, the labels centre on 228 pixels.
     form.EnterSearchMode();
-    form.SearchCatalogue().SearchStopped = false;
+    form.Searcher().SearchStopped = false;
     form.resize(form.width(), designHeight);
     QCOMPARE(central->height(), 228);
     QCOMPARE(Child<QWidget>(form, "SearchPanel")->height(), 228);
@@ -244,7 +239,7 @@ void MainFormTest::progressLabelsCentreOnlyWhileSearching()
     QCOMPARE(time->y(), 114);
 
     // A stop was requested: the labels stay where they are.
-    form.SearchCatalogue().SearchStopped = true;
+    form.Searcher().SearchStopped = true;
     form.resize(form.width(), designHeight + 100);
     QCOMPARE(files->y(), 50);
     QCOMPARE(time->y(), 114);

@@ -12,9 +12,13 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace orvanel;
 using namespace orvanel::test;
@@ -70,6 +74,8 @@ private slots:
     void deleteFromTheWindow();
     void moveFromTheWindow_data();
     void moveFromTheWindow();
+    void typedMoveTargetIsExactlyThatFolder_data();
+    void typedMoveTargetIsExactlyThatFolder();
     void removingTheLastPairEmptiesTheList();
     void enterOrEscapeOnTheDeleteQuestionKeepsTheFile_data();
     void enterOrEscapeOnTheDeleteQuestionKeepsTheFile();
@@ -247,6 +253,42 @@ void PictureActionsTest::moveFromTheWindow()
     QCOMPARE(Child<PictureBox>(form, "LeftImage")->Picture().cacheKey() != pictureBefore, refreshed);
     if (!moved)
         QCOMPARE(Child<QLabel>(form, "ImageLabel1")->text(), shownBefore);
+}
+
+void PictureActionsTest::typedMoveTargetIsExactlyThatFolder_data()
+{
+    QTest::addColumn<QByteArray>("target");  // bytes, below the test's folder
+    QTest::newRow("typed path") << QByteArray("target/inner");
+    QTest::newRow("name that is not UTF-8") << QByteArray("caf\xE9");
+}
+
+void PictureActionsTest::typedMoveTargetIsExactlyThatFolder()
+{
+    QFETCH(QByteArray, target);
+    TMainForm form;
+    SearchAndSelect(form, FourPairs, 3);
+    QVERIFY(QDir(folder_->path()).mkpath(QStringLiteral("target/inner")));
+    const QByteArray folder = QFile::encodeName(folder_->path()) + "/" + target;
+    ::mkdir(folder.constData(), 0700);
+    const QByteArray moved = folder + "/c2.jpg";
+    const auto removeByBytes = qScopeGuard([&] {
+        ::unlink(moved.constData());
+        ::rmdir(folder.constData());
+    });
+
+    QTimer::singleShot(0, [&folder] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(chooser);
+        TypeIntoChooser(*chooser, QFile::decodeName(folder));
+    });
+    QTest::mouseClick(Child<QToolButton>(form, "MoveImageButton2"), Qt::LeftButton);
+    QVERIFY(WaitForPreview(form));
+
+    QCOMPARE(messages_.size(), std::size_t(1));
+    QCOMPARE(messages_[0].text, QStringLiteral("c2.jpg moved successfully"));
+    QVERIFY(::access(moved.constData(), F_OK) == 0);
+    QVERIFY(!QFile::exists(PathOf("pictures/c2.jpg")));
+    QCOMPARE(Rows(form).size(), 3);
 }
 
 void PictureActionsTest::removingTheLastPairEmptiesTheList()

@@ -8,6 +8,7 @@
 #include "FileSizeText.h"
 #include "PreviewGeometry.h"
 #include "ResultListView.h"
+#include "SortProcedures.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -86,6 +87,7 @@ private slots:
     void clickAndArrowKeyShowThePair();
     void previewFollowsEveryMoveOfTheSelection();
     void longPathsAreCutInTheMiddle();
+    void aLargerPreviewDecodesThePairAgain();
     void pictureThatFailsToLoadIsReported();
     void headerClickSorts_data();
     void headerClickSorts();
@@ -275,6 +277,21 @@ void ResultListTest::longPathsAreCutInTheMiddle()
     QVERIFY(!list->model()->index(1, 2).data(Qt::ToolTipRole).isValid());
 }
 
+void ResultListTest::aLargerPreviewDecodesThePairAgain()
+{
+    TMainForm form;
+    Search(form);
+    auto* left = Child<PictureBox>(form, "LeftImage");
+    const int widthBefore = left->Picture().width();
+    QVERIFY(widthBefore < 640);
+    form.resize(form.width() + 300, form.height() + 200);
+    QTRY_VERIFY(left->Picture().width() > widthBefore);
+    QVERIFY(WaitForPreview(form));
+    QCOMPARE(left->Picture().size(), FitPictureSize({640, 480}, left->PictureRoom()));
+    QCOMPARE(Caption(form, "ImageLabel1"), CaptionOf("a1.jpg", {640, 480}));
+    QVERIFY(Child<QToolButton>(form, "DeleteImageButton1")->isEnabled());
+}
+
 void ResultListTest::pictureThatFailsToLoadIsReported()
 {
     QTemporaryDir folder;
@@ -333,8 +350,8 @@ void ResultListTest::headerClickSorts()
     for (int click : clicks)
         ClickHeader(form, click);
 
-    QCOMPARE(form.SearchCatalogue().SortColumn, column);
-    QCOMPARE(form.SearchCatalogue().SortDescending, descending);
+    QCOMPARE(form.SortState().SortColumn, column);
+    QCOMPARE(form.SortState().SortDescending, descending);
     for (int row = 0; row + 1 < 3; ++row) {
         const QString a = Cell(form, row, column), b = Cell(form, row + 1, column);
         const int order = column == 2 ? a.toInt() - b.toInt() : QString::compare(a, b);
@@ -354,16 +371,16 @@ void ResultListTest::sortStateOutlivesASearch()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     ClickHeader(form, 2);  // no pairs yet: nothing is remembered
-    QCOMPARE(form.SearchCatalogue().SortColumn, 0);
+    QCOMPARE(form.SortState().SortColumn, 0);
 
     Search(form);
     ClickHeader(form, 2);
-    QVERIFY(!form.SearchCatalogue().SortDescending);
+    QVERIFY(!form.SortState().SortDescending);
     Search(form);
     QCOMPARE(Cell(form, 0, 0), PathOf("a1.jpg"));  // a new search lists in discovery order
     ClickHeader(form, 2);
-    QCOMPARE(form.SearchCatalogue().SortColumn, 2);
-    QVERIFY(form.SearchCatalogue().SortDescending);
+    QCOMPARE(form.SortState().SortColumn, 2);
+    QVERIFY(form.SortState().SortDescending);
 }
 
 void ResultListTest::swap_data()

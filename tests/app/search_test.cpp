@@ -88,8 +88,8 @@ void SearchTest::refusesToStartWithout()
     RecordMessages(form, messages);
     if (folders) {
         form.WMDropFiles({QUrl::fromLocalFile("/tmp")});
-        Catalogue& catalogue = form.SearchCatalogue();
-        catalogue.SearchJPG = catalogue.SearchBMP = catalogue.SearchGIF = catalogue.SearchPNG = false;
+        FileTypes& types = form.SearchFileTypes();
+        types.SearchJPG = types.SearchBMP = types.SearchGIF = types.SearchPNG = false;
     }
     Child<QLabel>(form, "ScannedCountLabel")->setText(QStringLiteral("Files scanned: 9"));
 
@@ -99,7 +99,7 @@ void SearchTest::refusesToStartWithout()
     QCOMPARE(messages[0].kind, MessageKind::Error);
     QCOMPARE(messages[0].text, message);
     QVERIFY(!form.Searcher().IsRunning());
-    QVERIFY(form.SearchCatalogue().SearchStopped);
+    QVERIFY(form.Searcher().SearchStopped);
     QCOMPARE(Child<QPushButton>(form, "StartButton")->text(), QStringLiteral("Start Search"));
     QCOMPARE(Caption(form, "ScannedCountLabel"), QStringLiteral("Files scanned: 9"));
 }
@@ -187,11 +187,10 @@ void SearchTest::reportsAFinishedSearch()
                      "Elapsed time: 00:00:00"));
     QCOMPARE(Caption(form, "ScannedCountLabel"), QStringLiteral("Files scanned: 3"));
     QCOMPARE(Caption(form, "DuplicatesFoundLabel"), QStringLiteral("Duplicates found: 1"));
-    QCOMPARE(Caption(form, "DiskUsageLabel"), QStringLiteral("Disk Space Usage: 0 B"));
     QCOMPARE(form.SearchCatalogue().PairCount(), 1);
     QCOMPARE(form.SearchCatalogue().PairList[0].PicIndex1, 0);
     QCOMPARE(form.SearchCatalogue().PairList[0].PicIndex2, 1);
-    QVERIFY(form.SearchCatalogue().SearchStopped);
+    QVERIFY(form.Searcher().SearchStopped);
     QCOMPARE(Child<QPushButton>(form, "StartButton")->text(), QStringLiteral("Start Search"));
     QVERIFY(Child<QListWidget>(form, "DirectoriesListBox")->isEnabled());
 }
@@ -202,7 +201,7 @@ void SearchTest::searchSeesOnlyTheRowsListedAtStart()
     QTemporaryDir second;
     WritePictures(first.path(), {21, 22});
     WritePictures(second.path(), {21});
-    SearchGate gate("Total pictures scanned: 0 / 1");
+    SearchGate gate(0, 1);
     std::vector<RecordedMessage> messages;
     TMainForm form;
     gate.Install(form);
@@ -224,7 +223,7 @@ void SearchTest::stopDuringTheScan()
 {
     QTemporaryDir dir;
     WritePictures(dir.path(), {31, 31, 32, 32});
-    SearchGate gate("Total pictures scanned: 0 / 1");
+    SearchGate gate(0, 1);
     std::vector<RecordedMessage> messages;
     TMainForm form;
     gate.Install(form);
@@ -250,7 +249,7 @@ void SearchTest::stopDuringTheAnalysis()
 {
     QTemporaryDir dir;
     WritePictures(dir.path(), {41, 41, 42, 42, 43, 43});
-    SearchGate gate("Total pictures scanned: 4 / 6");
+    SearchGate gate(4, 6);
     std::vector<RecordedMessage> messages;
     TMainForm form;
     gate.Install(form);
@@ -276,7 +275,7 @@ void SearchTest::exitDuringASearchStopsItFirst()
 {
     QTemporaryDir dir;
     WritePictures(dir.path(), {51, 52});
-    SearchGate gate("Total pictures scanned: 0 / 1");
+    SearchGate gate(0, 1);
     std::vector<RecordedMessage> messages;
     TMainForm form;
     gate.Install(form);
@@ -291,7 +290,7 @@ void SearchTest::exitDuringASearchStopsItFirst()
 
     Child<QAction>(form, "Exit1")->trigger();
     QVERIFY(form.isVisible());  // waits for the search to end
-    QVERIFY(form.SearchCatalogue().SearchStopped);
+    QVERIFY(form.Searcher().SearchStopped);
     gate.Release();
     QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), SearchTimeoutMs);
 

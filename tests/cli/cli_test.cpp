@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <thread>
@@ -28,14 +32,25 @@ TEST(CommandLine, Arguments)
     EXPECT_TRUE(typed.options->searchPng && typed.options->searchGif && typed.options->signatures);
     EXPECT_FALSE(typed.options->searchJpg || typed.options->searchBmp);
 
-    EXPECT_TRUE(parse({"--types=jpg", "--", "--odd-folder"}).options);
+    const ParsedCommandLine odd = parse({"--types=jpg", "--", "--odd-folder", "caf\xe9"});
+    ASSERT_TRUE(odd.options);
+    EXPECT_EQ(odd.options->folders, (std::vector<std::string>{"--odd-folder", "caf\xe9"}));  // bytes kept
+
+    EXPECT_TRUE(parse({"--help"}).help);
+    EXPECT_TRUE(parse({"-v", "x"}).version);
     for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{{},
                                                                                      {"--types", "tif", "x"},
                                                                                      {"--types"},
                                                                                      {"--signatures", "x"},
                                                                                      {"--bogus", "x"},
-                                                                                     {"--types", "", "x"}})
-        EXPECT_FALSE(parse(bad).options) << (bad.empty() ? "(none)" : bad[0]);
+                                                                                     {"-x", "x"},
+                                                                                     {"--types", "", "x"},
+                                                                                     {""},
+                                                                                     {"a", ""}}) {
+        const ParsedCommandLine parsed = parse(bad);
+        EXPECT_FALSE(parsed.options || parsed.help || parsed.version) << (bad.empty() ? "(none)" : bad[0]);
+        EXPECT_FALSE(parsed.error.empty());
+    }
 }
 
 TEST(CommandLine, FolderRowsAreAbsoluteAndLexical)
@@ -61,9 +76,11 @@ struct ScannerRun {
     std::string out, err;
 };
 
-ScannerRun RunScanner(const QStringList& arguments, int interruptAfterMs = -1)
+ScannerRun RunScanner(const QStringList& arguments, int interruptAfterMs = -1, const QString& outputFile = {})
 {
     QProcess scanner;
+    if (!outputFile.isEmpty())
+        scanner.setStandardOutputFile(outputFile);
     scanner.start(ORVANEL_SCAN, arguments);
     EXPECT_TRUE(scanner.waitForStarted());
     if (interruptAfterMs >= 0) {
@@ -93,11 +110,104 @@ TEST(Scanner, PlainOutputAndSummary)
         << run.err;
 }
 
-TEST(Scanner, BadArgumentsExitWithUsage)
+TEST(Scanner, HelpAndVersionGoToStandardOutput)
 {
-    const ScannerRun run = RunScanner({"--types", "tiff", "/tmp"});
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find("Usage:"), std::string::npos);
+    for (const QString& option : {QStringLiteral("--help"), QStringLiteral("-h")}) {
+        const ScannerRun help = RunScanner({option});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_TRUE(help.out.starts_with("Usage: orvanel-scan [options] folder...\n")) << help.out;
+        EXPECT_EQ(help.err, "");
+    }
+    const ScannerRun version = RunScanner({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "orvanel-scan " ORVANEL_VERSION "\n");
+}
+
+TEST(Scanner, BadArgumentsExitWithUsageOnStandardError)
+{
+    for (const QStringList& arguments :
+         {QStringList{"--types", "tiff", "/tmp"}, QStringList{"--bogus", "/tmp"}, QStringList{""}, QStringList{}}) {
+        const ScannerRun run = RunScanner(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.starts_with("orvanel-scan: ")) << run.err;
+        EXPECT_NE(run.err.find("Usage: orvanel-scan"), std::string::npos);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(Scanner, RelativeFolderInADeletedCurrentFolderFails)
+{
+    QTemporaryDir dir;
+    const QString gone = dir.path() + "/gone";
+    ASSERT_TRUE(QDir().mkdir(gone));
+    QProcess shell;
+    shell.start("/bin/sh", {"-c", "cd \"$1\" && rmdir \"$1\" && exec \"$2\" .", "sh", gone, ORVANEL_SCAN});
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    EXPECT_EQ(shell.exitCode(), 1);
+    EXPECT_NE(shell.readAllStandardError().indexOf("current folder"), -1);
+    EXPECT_EQ(shell.readAllStandardOutput(), "");
+}
+
+TEST(Scanner, WriteErrorsFail)
+{
+    QTemporaryDir dir;
+    test::SavePicture(test::PatternPicture(200, 150, 1), test::FolderRow(dir) + "a.jpg");
+    test::SavePicture(test::PatternPicture(200, 150, 1), test::FolderRow(dir) + "b.jpg");
+    for (const QStringList& format : {QStringList{"--json"}, QStringList{}}) {
+        const ScannerRun run = RunScanner(format + QStringList{dir.path()}, -1, "/dev/full");
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+    }
+}
+
+// The manual page says what --help says: every option with its description.
+TEST(Scanner, ManualPageMatchesTheHelp)
+{
+    QFile page(ORVANEL_SCAN_MANUAL);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString roff = QString::fromUtf8(page.readAll());
+    QString manual = roff;
+    manual.replace(QStringLiteral("\\-"), QStringLiteral("-")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+
+    const QString help = QString::fromStdString(RunScanner({"--help"}).out);
+    const QStringList lines = help.split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(manual.contains(lines[1])) << lines[1].toStdString();  // the description
+
+    // Option rows ("  -h, --help   Text") with their wrapped continuation rows.
+    QStringList helpOptions;
+    const QRegularExpression optionRow(QStringLiteral("^  (-[^ ]*(?:, -[^ ]*)?(?: <[a-z]+>)?)\\s{2,}(.*)$"));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QRegularExpressionMatch row = optionRow.match(lines[i]);
+        if (!row.hasMatch())
+            continue;
+        QString description = row.captured(2);
+        while (i + 1 < lines.size() && lines[i + 1].startsWith(QStringLiteral("     ")))
+            description += QLatin1Char(' ') + lines[++i].trimmed();
+        EXPECT_TRUE(manual.contains(description)) << description.toStdString();
+        for (const QString& name : row.captured(1).split(QStringLiteral(", "))) {
+            const QString option = name.section(QLatin1Char(' '), 0, 0);
+            helpOptions << option;
+            EXPECT_TRUE(manual.contains(option)) << option.toStdString();
+        }
+    }
+    EXPECT_EQ(helpOptions.size(), 7);
+
+    // And the manual describes no option that --help lacks.
+    const QRegularExpression manualOption(QStringLiteral("^\\.TP\\n\\.B[IR]? (.*)$"),
+                                          QRegularExpression::MultilineOption);
+    for (auto match = manualOption.globalMatch(roff); match.hasNext();) {
+        const QString entry = match.next().captured(1);
+        if (!entry.startsWith(QStringLiteral("\\-")))
+            continue;  // an exit status
+        for (const QString& token : QString(entry)
+                                        .replace(QStringLiteral("\\-"), QStringLiteral("-"))
+                                        .split(QRegularExpression(QStringLiteral("[ \",]+")), Qt::SkipEmptyParts)) {
+            if (token.startsWith(QLatin1Char('-'))) {
+                EXPECT_TRUE(helpOptions.contains(token)) << token.toStdString();
+            }
+        }
+    }
 }
 
 TEST(Scanner, InterruptKeepsWhatWasFound)

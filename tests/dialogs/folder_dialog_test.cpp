@@ -7,11 +7,15 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace orvanel;
 
@@ -41,6 +45,8 @@ private slots:
     void optionsMapToTheChooser();
     void opensAtDirectoryWithCaptionAndTitle();
     void returnsTheChosenFolder();
+    void returnsExactlyTheTypedFolder_data();
+    void returnsExactlyTheTypedFolder();
     void missingDirectoryFallsBackToTheCurrentFolderEvenOnCancel();
     void placesTheChooserAtItsCoordinates();
 };
@@ -163,6 +169,54 @@ void FolderDialogTest::returnsTheChosenFolder()
     });
     QVERIFY(!dialog.Execute());
     QCOMPARE(openedAt, dir.path() + QStringLiteral("/chosen"));
+}
+
+void FolderDialogTest::returnsExactlyTheTypedFolder_data()
+{
+    QTest::addColumn<QString>("typed");       // "<dir>" stands for the chooser's folder
+    QTest::addColumn<QByteArray>("chosen");   // bytes, below the chooser's folder
+    QTest::addColumn<bool>("listSelection");  // another entry is selected in the list first
+    QTest::newRow("whole path") << "<dir>/a/b" << QByteArray("a/b") << false;
+    QTest::newRow("whole path, another entry selected") << "<dir>/a/b" << QByteArray("a/b") << true;
+    QTest::newRow("name in the folder on view") << "a" << QByteArray("a") << true;
+    QTest::newRow("relative path") << "a/b" << QByteArray("a/b") << false;
+    QTest::newRow("name that is not UTF-8") << QStringLiteral("<dir>/caf\uFFFD") << QByteArray("caf\xE9") << false;
+}
+
+void FolderDialogTest::returnsExactlyTheTypedFolder()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, chosen);
+    QFETCH(bool, listSelection);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("a/b")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("other")));
+    const std::string root = QFile::encodeName(dir.path()).toStdString();
+    QVERIFY(::mkdir((root + "/caf\xE9").c_str(), 0700) == 0);
+    const auto removeByBytes = qScopeGuard([&root] { ::rmdir((root + "/caf\xE9").c_str()); });
+
+    TFolderDialog dialog;
+    dialog.SetDirectory(dir.path());
+    const QString text = QString(typed).replace(QStringLiteral("<dir>"), dir.path());
+    AnswerChooser([&](QFileDialog& chooser) {
+        if (listSelection)
+            chooser.selectFile(dir.path() + QStringLiteral("/other"));
+        auto* nameField = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(nameField);
+        // Typed as a user types: into the focused field of the active chooser.
+        chooser.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&chooser));
+        nameField->setFocus();
+        nameField->clear();
+        if (text.contains(QChar(0xFFFD)))
+            nameField->setText(text);
+        else
+            QTest::keyClicks(nameField, text);
+        QTest::keyClick(nameField, Qt::Key_Return);
+    });
+    QVERIFY(dialog.Execute());
+    QCOMPARE(QByteArray::fromStdString(dialog.DirectoryPath()), QByteArray::fromStdString(root) + "/" + chosen);
+    QCOMPARE(dialog.Directory(), QFile::decodeName(QByteArray::fromStdString(root) + "/" + chosen));
 }
 
 void FolderDialogTest::missingDirectoryFallsBackToTheCurrentFolderEvenOnCancel()

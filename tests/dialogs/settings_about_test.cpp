@@ -2,12 +2,14 @@
 // shows the product and opens its two links.
 
 #include "AboutUnit.h"
-#include "Catalogue.h"
+#include "FileTypes.h"
 #include "ProductInfo.h"
 #include "SettingsUnit.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -35,6 +37,9 @@ private slots:
     void onlyOkStoresTheBoxes();
     void aboutShowsTheProduct();
     void aboutLinksOpenThePageAndTheMail();
+    void aboutLinksAreSmoothBoldAndReachableByKeyboard();
+    void returnPressesTheFocusedDialogButton();
+    void dialogsOpenCentredOnTheOwnerEveryTime();
 };
 
 namespace {
@@ -48,8 +53,8 @@ QCheckBox* Box(QWidget& form, const char* name)
 
 void SettingsAboutTest::firstShowingTicksJpgAndBmp()
 {
-    Catalogue catalogue;
-    TSettingsForm form(catalogue);
+    FileTypes fileTypes;
+    TSettingsForm form(fileTypes);
     form.show();
     QCOMPARE(form.windowTitle(), QStringLiteral("Settings"));
     QVERIFY(Box(form, "JPGCheckBox")->isChecked());
@@ -72,8 +77,8 @@ void SettingsAboutTest::onlyOkStoresTheBoxes()
 {
     QFETCH(QString, closing);
     QFETCH(bool, stored);
-    Catalogue catalogue;
-    TSettingsForm form(catalogue);
+    FileTypes fileTypes;
+    TSettingsForm form(fileTypes);
     form.show();
     Box(form, "GIFCheckBox")->setChecked(true);
     Box(form, "JPGCheckBox")->setChecked(false);
@@ -83,9 +88,9 @@ void SettingsAboutTest::onlyOkStoresTheBoxes()
         QTest::mouseClick(form.findChild<QPushButton*>(closing), Qt::LeftButton);
     QVERIFY(!form.isVisible());
 
-    QCOMPARE(catalogue.SearchGIF, stored);
-    QCOMPARE(catalogue.SearchJPG, !stored);
-    QVERIFY(catalogue.SearchBMP);
+    QCOMPARE(fileTypes.SearchGIF, stored);
+    QCOMPARE(fileTypes.SearchJPG, !stored);
+    QVERIFY(fileTypes.SearchBMP);
     // The next showing reloads the boxes from the flags.
     form.show();
     QCOMPARE(Box(form, "GIFCheckBox")->isChecked(), stored);
@@ -120,6 +125,65 @@ void SettingsAboutTest::aboutLinksOpenThePageAndTheMail()
     QCOMPARE(recorder.opened,
              QList<QUrl>({QUrl(QStringLiteral("https://") + host + QStringLiteral("/photo.html")),
                           QUrl(QStringLiteral("mailto:") + QString::fromLatin1(SupportMailAddress))}));
+}
+
+void SettingsAboutTest::aboutLinksAreSmoothBoldAndReachableByKeyboard()
+{
+    LinkRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+    TAboutForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto* site = form.findChild<QLabel*>(QStringLiteral("SiteLabel"));
+    const QFontInfo font(site->font());
+    QVERIFY(font.bold());
+    QVERIFY(font.underline());
+    QVERIFY2(QFontDatabase::isSmoothlyScalable(font.family(), font.styleName()), qPrintable(font.family()));
+
+    site->setFocus(Qt::TabFocusReason);
+    QVERIFY(site->hasFocus());
+    QTest::keyClick(site, Qt::Key_Return);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QCOMPARE(recorder.opened.size(), 1);
+}
+
+void SettingsAboutTest::returnPressesTheFocusedDialogButton()
+{
+    FileTypes fileTypes;
+    TSettingsForm form(fileTypes);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    Box(form, "GIFCheckBox")->setChecked(true);
+    auto* cancel = form.findChild<QPushButton*>(QStringLiteral("CancelButton"));
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Return);
+    QVERIFY(!form.isVisible());
+    QVERIFY(!fileTypes.SearchGIF);
+}
+
+void SettingsAboutTest::dialogsOpenCentredOnTheOwnerEveryTime()
+{
+    QWidget owner;
+    owner.setGeometry(70, 50, 640, 480);  // off centre on the 800 x 600 offscreen screen
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    FileTypes fileTypes;
+    TSettingsForm settings(fileTypes, &owner);
+    TAboutForm about(&owner);
+    for (QDialog* dialog : {static_cast<QDialog*>(&settings), static_cast<QDialog*>(&about)}) {
+        QList<QRect> places;
+        for (int showing = 0; showing < 2; ++showing) {
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            places << dialog->geometry();
+            dialog->hide();
+        }
+        QCOMPARE(places[1], places[0]);
+        QVERIFY2(std::abs(places[0].center().x() - owner.geometry().center().x()) <= 1,
+                 qPrintable(dialog->objectName()));
+        QVERIFY2(std::abs(places[0].center().y() - owner.geometry().center().y()) <= 1,
+                 qPrintable(dialog->objectName()));
+    }
 }
 
 QTEST_MAIN(SettingsAboutTest)

@@ -1,35 +1,34 @@
 #pragma once
-// An observer that records the captions and can request a stop at its k-th yield.
+// An observer that records the counts and can request a stop at its k-th stop
+// check (and keeps it requested).
 
-#include "Catalogue.h"
 #include "SearchObserver.h"
 
-#include <string>
+#include <utility>
 #include <vector>
 
 namespace orvanel::test {
 
 class FakeObserver : public SearchObserver {
 public:
-    explicit FakeObserver(Catalogue& catalogue, int stopAtYield = -1) : catalogue_(catalogue), stopAtYield_(stopAtYield)
+    explicit FakeObserver(int stopAtCheck = -1) : stopAtCheck_(stopAtCheck) {}
+
+    void PicturesCounted(int reached, int total) override { pictureCounts.emplace_back(reached, total); }
+    void PairsFound(int count) override { pairCounts.push_back(count); }
+    bool IsCanceled() override
     {
+        if (++checks == stopAtCheck_)
+            stopped_ = true;
+        return stopped_;
     }
 
-    void FilesCountChanged(const std::string& caption) override { filesCounts.push_back(caption); }
-    void DuplicatesFoundChanged(const std::string& caption) override { duplicatesFound.push_back(caption); }
-    void Yield() override
-    {
-        if (++yields == stopAtYield_)
-            catalogue_.SearchStopped = true;
-    }
-
-    std::vector<std::string> filesCounts;
-    std::vector<std::string> duplicatesFound;
-    int yields = 0;
+    std::vector<std::pair<int, int>> pictureCounts;  // (reached, total)
+    std::vector<int> pairCounts;
+    int checks = 0;
 
 private:
-    Catalogue& catalogue_;
-    int stopAtYield_;
+    int stopAtCheck_;
+    bool stopped_ = false;
 };
 
 }  // namespace orvanel::test

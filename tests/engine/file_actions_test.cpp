@@ -229,14 +229,7 @@ protected:
 
     std::vector<double> Similarities() const { return testing_support::Similarities(catalogue_); }
 
-    void ExpectUnchanged() const
-    {
-        EXPECT_EQ(Similarities(), (std::vector<double>{90, 80, 70, 60, 50}));
-        EXPECT_EQ(catalogue_.LastPairIndex, 4);
-        EXPECT_EQ(catalogue_.PairCapacity, 5);
-        for (const TPicInfo& picture : catalogue_.PicList)
-            EXPECT_FALSE(picture.Deleted);
-    }
+    void ExpectUnchanged() const { EXPECT_EQ(Similarities(), (std::vector<double>{90, 80, 70, 60, 50})); }
 
     TemporaryFolder folder_;
     Catalogue catalogue_;
@@ -246,19 +239,12 @@ TEST_F(PictureActions, RemovingAPictureDropsItsPairsOnEitherSideKeepingTheOrder)
 {
     RemovePictureFromResults(catalogue_, 0);
     EXPECT_EQ(Similarities(), (std::vector<double>{70, 50}));
-    EXPECT_EQ(catalogue_.LastPairIndex, 1);
-    EXPECT_EQ(catalogue_.PairCapacity, 2);
-    EXPECT_EQ(catalogue_.PairList.size(), 2u);
-    EXPECT_TRUE(catalogue_.PicList[0].Deleted);
-    EXPECT_FALSE(catalogue_.PicList[1].Deleted);  // partners stay
-    EXPECT_EQ(catalogue_.PicList.size(), 5u);     // nothing renumbered
+    EXPECT_EQ(catalogue_.PicList.size(), 5u);  // nothing renumbered
     EXPECT_EQ(catalogue_.PairList[1].PicIndex1, 3);
 
     RemovePictureFromResults(catalogue_, 1);
     RemovePictureFromResults(catalogue_, 4);
     EXPECT_TRUE(catalogue_.PairList.empty());
-    EXPECT_EQ(catalogue_.LastPairIndex, -1);
-    EXPECT_EQ(catalogue_.PairCapacity, 0);
 }
 
 TEST_F(PictureActions, RemovingAnUnknownPictureChangesNothing)
@@ -282,7 +268,6 @@ TEST_F(PictureActions, DeleteRemovesTheFileAndItsPairs)
     ASSERT_EQ(DeletePicture(catalogue_, 3), 0);
     EXPECT_FALSE(fs::exists(folder_.Path() / "p3.jpg"));
     EXPECT_EQ(Similarities(), (std::vector<double>{90, 80, 70}));
-    EXPECT_TRUE(catalogue_.PicList[3].Deleted);
 }
 
 TEST_F(PictureActions, DeleteOfAFileRemovedBehindOurBackChangesNothing)
@@ -299,7 +284,6 @@ TEST_F(PictureActions, MoveTakesThePictureOutOfTheResults)
     EXPECT_EQ(ReadFile(target.Path() / "p2.jpg"), "picture 2");
     EXPECT_FALSE(fs::exists(folder_.Path() / "p2.jpg"));
     EXPECT_EQ(Similarities(), (std::vector<double>{90, 60, 50}));
-    EXPECT_TRUE(catalogue_.PicList[2].Deleted);
     EXPECT_EQ(catalogue_.PicList[2].FileName, "p2.jpg");  // name and folder stay as catalogued
     EXPECT_EQ(catalogue_.PicList[2].PathInd, 0);
 }
@@ -325,13 +309,11 @@ TEST_F(PictureActions, NamesThatAreNotUtf8AreMovedAndDeleted)
     picture.FileName = name;
     catalogue_.PicList.push_back(picture);
     catalogue_.PairList.push_back({5, 0, 40});
-    catalogue_.LastPairIndex = 5;
-    catalogue_.PairCapacity = 6;
     TemporaryFolder target;
     ASSERT_EQ(MovePicture(catalogue_, 5, target.Folder()), 0);
     EXPECT_EQ(ReadFile(target.Path() / name), "latin");
     EXPECT_EQ(DeleteFilePermanently(target.Folder() + name), 0);
-    EXPECT_EQ(catalogue_.PairCapacity, 5);
+    EXPECT_EQ(catalogue_.PairList.size(), 5u);
 }
 
 }  // namespace

@@ -21,24 +21,19 @@ namespace fs = std::filesystem;
 struct ScanFixture : ::testing::Test {
     QTemporaryDir dir;
     Catalogue catalogue;
+    FileTypes types;
+    TrashFolders trash;
     std::string root = test::FolderRow(dir);
 
-    void SetUp() override
-    {
-        catalogue.SearchStopped = false;
-        catalogue.Reset();
-        catalogue.AllocateScanLists();
-    }
     void Touch(const std::string& relative, const std::string& bytes = "x")
     {
         fs::create_directories(fs::path(root + relative).parent_path());
         test::WriteFile(root + relative, bytes);
     }
-    std::vector<std::string> Scan(int stopAtYield = -1)
+    std::vector<std::string> Scan(int stopAtCheck = -1)
     {
-        test::FakeObserver observer(catalogue, stopAtYield);
-        ScanFolder(catalogue, root, observer);
-        catalogue.TrimScanLists();
+        test::FakeObserver observer(stopAtCheck);
+        ScanFolder(catalogue, root, types, trash, observer);
         std::vector<std::string> paths;
         for (const TPicInfo& picture : catalogue.PicList)
             paths.push_back(catalogue.FullPath(picture).substr(root.size()));
@@ -54,7 +49,7 @@ TEST_F(ScanFixture, WalksMaskByMaskThenSubfoldersInNameOrder)
     Touch("empty.jpg", "");
     fs::create_directories(root + "x.jpg");  // a folder named like a picture
 
-    catalogue.SearchPNG = true;
+    types.SearchPNG = true;
     EXPECT_EQ(Scan(),
               (std::vector<std::string>{"A.bmp", ".hidden.jpg", "a.jp.png", "a.jpg", "a_b.jpg", "b.jpg", "photo.JPEG",
                                         "x.jpxg", "q.png", "sub/z.jpg", "Sub2/y.bmp"}));
@@ -87,37 +82,35 @@ TEST_F(ScanFixture, LinksAndSpecialFiles)
     EXPECT_EQ(catalogue.PicList[0].Size, 5);
 }
 
-TEST_F(ScanFixture, RecordsSizeAttributesAndTime)
+TEST_F(ScanFixture, RecordsSizesOfHiddenReadOnlyAndHugeFiles)
 {
     Touch("big.jpg");
     ASSERT_EQ(truncate((root + "big.jpg").c_str(), 4LL << 30), 0);  // sparse, costs nothing
     Touch(".ro.bmp");
     chmod((root + ".ro.bmp").c_str(), 0444);
     Scan();
-    ASSERT_EQ(catalogue.PicCapacity, 2);
+    ASSERT_EQ(catalogue.PicList.size(), 2u);
     EXPECT_EQ(catalogue.PicList[0].FileName, ".ro.bmp");
-    EXPECT_EQ(catalogue.PicList[0].Attr, FileAttributes::Archive | FileAttributes::ReadOnly | FileAttributes::Hidden);
+    EXPECT_EQ(catalogue.PicList[0].Size, 1);
     EXPECT_EQ(catalogue.PicList[1].Size, 4LL << 30);
-    EXPECT_EQ(catalogue.PicList[1].Attr, FileAttributes::Archive);
-    EXPECT_NE(catalogue.PicList[1].Time, 0);
 }
 
 TEST_F(ScanFixture, RunningCountIsWrittenEveryTenthPicture)
 {
     for (int i = 0; i < 25; ++i)
         Touch("p" + std::to_string(100 + i) + ".jpg");
-    test::FakeObserver observer(catalogue);
-    ScanFolder(catalogue, root, observer);
-    ASSERT_EQ(observer.filesCounts.size(), 3u);
-    EXPECT_EQ(observer.filesCounts.back(), "Total pictures scanned: 0 / 21");
+    test::FakeObserver observer;
+    ScanFolder(catalogue, root, types, trash, observer);
+    ASSERT_EQ(observer.pictureCounts.size(), 3u);
+    EXPECT_EQ(observer.pictureCounts.back(), std::make_pair(0, 21));
 }
 
 TEST_F(ScanFixture, StopKeepsTheEntryThatDeliveredItAndNothingAfter)
 {
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "sub/d.jpg"})
         Touch(name);
-    // Yields: folder, a, b (stop here), ...
-    EXPECT_EQ(Scan(3), (std::vector<std::string>{"a.jpg", "b.jpg"}));
+    // Stop checks: before *.bmp, before *.jp*g, after a, after b (stop here), ...
+    EXPECT_EQ(Scan(4), (std::vector<std::string>{"a.jpg", "b.jpg"}));
 }
 
 TEST(TrashFolders, UserTrashAndTrashAtMountRoots)
@@ -150,8 +143,8 @@ TEST_F(ScanFixture, TrashFoldersAreNotWalked)
     Touch("Trash/in_trash.jpg");
     Touch(".Trash-" + std::to_string(getuid()) + "/in_root_trash.jpg");
     Touch("photos/.Trash-" + std::to_string(getuid()) + "/walked.jpg");
-    catalogue.RecycleFolderName = root + "Trash/";
-    catalogue.MountRoots = {root};
+    trash.RecycleFolderName = root + "Trash/";
+    trash.MountRoots = {root};
     EXPECT_EQ(Scan(),
               (std::vector<std::string>{"keep.jpg", "photos/.Trash-" + std::to_string(getuid()) + "/walked.jpg"}));
 }
@@ -192,22 +185,6 @@ TEST(FolderOrder, MasksMatchWholeNamesWithoutCase)
     };
     for (const Case& c : cases)
         EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches) << c.name << " " << c.mask;
-}
-
-TEST(CatalogueGrowth, EntryThirtyThousandIsStoredWithoutLoss)
-{
-    Catalogue catalogue;
-    catalogue.Reset();
-    catalogue.AllocateScanLists();
-    for (int i = 0; i <= 30000; ++i) {
-        catalogue.AppendPicture().PathInd = i;
-        catalogue.GrowPicListAhead();
-        ASSERT_LT(catalogue.LastPicIndex, catalogue.PicCapacity);
-    }
-    EXPECT_EQ(catalogue.PicCapacity, 32000);
-    catalogue.TrimScanLists();
-    EXPECT_EQ(catalogue.PicCapacity, 30001);
-    EXPECT_EQ(catalogue.PicList[30000].PathInd, 30000);
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ TEST(FolderSkipRule, NestedAndRepeatedRowsAreSkipped)
 
 struct SearchFixture : ::testing::Test {
     QTemporaryDir dir;
-    Catalogue catalogue;
+    SearchRequest request;
+    SearchResult result;
+    const Catalogue& catalogue = result.Found;
     std::string root = test::FolderRow(dir);
 
     // Pictures 0..count-1; every picture with an odd number copies the one before it.
@@ -39,44 +41,40 @@ struct SearchFixture : ::testing::Test {
             test::SavePicture(test::PatternPicture(160, 120, i / 2 * 2 + 1),
                               root + "p" + std::to_string(100 + i) + ".jpg");
     }
-    SearchResult Search(std::vector<std::string> rows, int stopAtYield = -1)
+    const SearchResult& Search(std::vector<std::string> rows, int stopAtCheck = -1)
     {
-        test::FakeObserver observer(catalogue, stopAtYield);
-        catalogue.SearchStopped = false;
-        return RunSearch(catalogue, rows, observer);
+        test::FakeObserver observer(stopAtCheck);
+        request.Rows = std::move(rows);
+        result = RunSearch(request, observer);
+        return result;
     }
 };
 
 TEST_F(SearchFixture, RefusesWithoutFoldersOrFileTypes)
 {
-    catalogue.PairList = {TPicturePair{0, 1, 50}};
-    EXPECT_EQ(Search({}).outcome, SearchOutcome::NoFolders);
-    catalogue.SearchJPG = catalogue.SearchBMP = false;
-    EXPECT_EQ(Search({root}).outcome, SearchOutcome::NoFileTypes);
-    EXPECT_EQ(catalogue.PairList.size(), 1u);  // the previous results stay
+    MakePictures(2);
+    EXPECT_EQ(Search({}).Outcome, SearchOutcome::NoFolders);
+    request.Types.SearchJPG = request.Types.SearchBMP = false;
+    EXPECT_EQ(Search({root}).Outcome, SearchOutcome::NoFileTypes);
+    EXPECT_TRUE(catalogue.PicList.empty());
 }
 
 TEST_F(SearchFixture, EmptyFoldersLeaveAnEmptyCatalogue)
 {
-    const SearchResult result = Search({root, root + "missing/"});
-    EXPECT_EQ(result.outcome, SearchOutcome::Finished);
-    EXPECT_EQ(catalogue.LastPicIndex, -1);
-    EXPECT_EQ(catalogue.LastPathIndex, -1);
-    EXPECT_EQ(catalogue.PicCapacity, 0);
-    EXPECT_EQ(catalogue.PathCapacity, 0);
-    EXPECT_EQ(catalogue.PairCapacity, 0);
+    Search({root, root + "missing/"});
+    EXPECT_EQ(result.Outcome, SearchOutcome::Finished);
     EXPECT_TRUE(catalogue.PicList.empty());
+    EXPECT_TRUE(catalogue.PathList.empty());
+    EXPECT_TRUE(catalogue.PairList.empty());
 }
 
 TEST_F(SearchFixture, FindsCopiesAndTrimsTheLists)
 {
     MakePictures(4);
-    const SearchResult result = Search({root + "gone/", root});
-    EXPECT_EQ(result.outcome, SearchOutcome::Finished);
-    EXPECT_EQ(result.picturesReached, 4);
-    ASSERT_EQ(result.pairsFound, 2);
-    EXPECT_EQ(catalogue.PairCapacity, 2);
-    EXPECT_EQ(catalogue.PairList.size(), 2u);
+    Search({root + "gone/", root});
+    EXPECT_EQ(result.Outcome, SearchOutcome::Finished);
+    EXPECT_EQ(result.PicturesReached, 4);
+    ASSERT_EQ(catalogue.PairList.size(), 2u);
     EXPECT_EQ(catalogue.PairList[0].PicIndex1, 0);
     EXPECT_EQ(catalogue.PairList[0].PicIndex2, 1);
     EXPECT_EQ(catalogue.PairList[0].Similarity, 100);
@@ -87,11 +85,9 @@ TEST_F(SearchFixture, FindsCopiesAndTrimsTheLists)
 TEST_F(SearchFixture, StopDuringTheScanSkipsTheAnalysis)
 {
     MakePictures(4);
-    const SearchResult result = Search({root}, 2);  // the folder, then the first picture
-    EXPECT_EQ(result.outcome, SearchOutcome::Interrupted);
-    EXPECT_EQ(result.picturesReached, 1);
-    EXPECT_EQ(catalogue.LastPairIndex, -1);
-    EXPECT_EQ(catalogue.PairCapacity, 0);
+    Search({root}, 3);  // before the two file types, then after the first picture
+    EXPECT_EQ(result.Outcome, SearchOutcome::Interrupted);
+    EXPECT_EQ(result.PicturesReached, 1);
     EXPECT_TRUE(catalogue.PairList.empty());
     EXPECT_EQ(catalogue.PicList[0].CCVStage, TCCVStage::None);
 }
@@ -99,13 +95,13 @@ TEST_F(SearchFixture, StopDuringTheScanSkipsTheAnalysis)
 TEST_F(SearchFixture, StopDuringTheAnalysisKeepsThePairsFound)
 {
     MakePictures(6);
-    // Scan: 1 folder + 6 pictures; analysis: a yield before each picture. Stop
-    // before the fifth picture is analysed.
-    const SearchResult result = Search({root}, 7 + 5);
-    EXPECT_EQ(result.outcome, SearchOutcome::Interrupted);
-    EXPECT_EQ(result.picturesReached, 4);
-    EXPECT_EQ(result.pairsFound, 2);
-    EXPECT_EQ(catalogue.PairCapacity, 2);
+    // Scan: 2 file types + 6 pictures, then after the row and after the scan;
+    // analysis: a check before each picture. Stop before the fifth picture is
+    // analysed.
+    Search({root}, 10 + 5);
+    EXPECT_EQ(result.Outcome, SearchOutcome::Interrupted);
+    EXPECT_EQ(result.PicturesReached, 4);
+    EXPECT_EQ(catalogue.PairList.size(), 2u);
     EXPECT_EQ(catalogue.PicList[4].CCVStage, TCCVStage::None);
 }
 
@@ -114,16 +110,16 @@ TEST_F(SearchFixture, BrokenPicturesArePassedOver)
     MakePictures(2);
     test::WriteFile(root + "p050.jpg", "not a picture");
     test::SavePicture(test::PatternPicture(32, 300, 9), root + "p060.jpg");  // 4 wide at one-eighth scale
-    test::FakeObserver observer(catalogue);
-    catalogue.SearchStopped = false;
-    const SearchResult result = RunSearch(catalogue, {root}, observer);
-    EXPECT_EQ(result.picturesReached, 4);
-    EXPECT_EQ(result.pairsFound, 1);
+    test::FakeObserver observer;
+    request.Rows = {root};
+    result = RunSearch(request, observer);
+    EXPECT_EQ(result.PicturesReached, 4);
+    EXPECT_EQ(catalogue.PairList.size(), 1u);
     EXPECT_EQ(catalogue.PicList[0].CCVStage, TCCVStage::None);
     EXPECT_EQ(catalogue.PicList[1].CCVStage, TCCVStage::None);
     EXPECT_EQ(catalogue.PairList[0].PicIndex1, 2);
-    EXPECT_EQ(observer.filesCounts.back(), "Total pictures scanned: 4 / 4");
-    EXPECT_EQ(observer.duplicatesFound, std::vector<std::string>{"Similar pictures found: 1"});
+    EXPECT_EQ(observer.pictureCounts.back(), std::make_pair(4, 4));
+    EXPECT_EQ(observer.pairCounts, std::vector<int>{1});
 }
 
 }  // namespace

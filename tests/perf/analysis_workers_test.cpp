@@ -27,9 +27,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         const std::string root = test::FolderRow(dir);
-        catalogue.Reset();
-        catalogue.AllocateScanLists();
-        catalogue.AppendFolder(root);
+        catalogue.PathList = {root};
         // Pictures of every kind the pass meets: analysable ones of different
         // sizes, a copy, one too small and one that is no picture at all.
         for (int i = 0; i < PictureCount; ++i) {
@@ -41,11 +39,10 @@ protected:
                 test::SavePicture(test::PatternPicture(32, 200, i), root + name);
             else
                 test::SavePicture(test::PatternPicture(120 + 7 * i, 90 + 5 * (i % 9), i % 17), root + name);
-            TPicInfo& picture = catalogue.AppendPicture();
+            TPicInfo& picture = catalogue.PicList.emplace_back();
             picture.FileName = name;
             picture.PathInd = 0;
         }
-        catalogue.TrimScanLists();
     }
 
     static constexpr int PictureCount = 40;

@@ -9,10 +9,10 @@
 namespace orvanel::testing_support {
 
 // Makes `catalogue` hold one picture per full path, a folder entry each time
-// the folder part changes, and no pairs; counters and capacities match.
+// the folder part changes, and no pairs.
 inline void FillPictures(Catalogue& catalogue, const std::vector<std::string>& paths, std::int64_t size = 0)
 {
-    catalogue.Reset();
+    catalogue = {};
     for (const std::string& path : paths) {
         const std::size_t slash = path.rfind('/');
         const std::string folder = path.substr(0, slash + 1);
@@ -25,18 +25,12 @@ inline void FillPictures(Catalogue& catalogue, const std::vector<std::string>& p
         picture.CCVStage = TCCVStage::Full;
         catalogue.PicList.push_back(picture);
     }
-    catalogue.LastPicIndex = static_cast<int>(catalogue.PicList.size()) - 1;
-    catalogue.LastPathIndex = static_cast<int>(catalogue.PathList.size()) - 1;
-    catalogue.PicCapacity = catalogue.LastPicIndex + 1;
-    catalogue.PathCapacity = catalogue.LastPathIndex + 1;
 }
 
 // Replaces the pairs, as the end of a search leaves them.
 inline void SetPairs(Catalogue& catalogue, const TPicturePairs& pairs)
 {
     catalogue.PairList = pairs;
-    catalogue.LastPairIndex = static_cast<int>(pairs.size()) - 1;
-    catalogue.PairCapacity = catalogue.LastPairIndex + 1;
 }
 
 }  // namespace orvanel::testing_support

@@ -15,7 +15,7 @@ namespace orvanel::testing_support {
 
 inline void FillFivePairCatalogue(Catalogue& catalogue, const TemporaryFolder& folder)
 {
-    catalogue.Reset();
+    catalogue = {};
     catalogue.PathList = {folder.Folder()};
     for (int i = 0; i < 5; ++i) {
         TPicInfo picture;
@@ -27,12 +27,6 @@ inline void FillFivePairCatalogue(Catalogue& catalogue, const TemporaryFolder& f
         catalogue.PicList.push_back(picture);
     }
     catalogue.PairList = {{0, 1, 90}, {2, 0, 80}, {1, 2, 70}, {3, 0, 60}, {3, 4, 50}};
-    catalogue.LastPicIndex = 4;
-    catalogue.LastPathIndex = 0;
-    catalogue.PicCapacity = 5;
-    catalogue.PathCapacity = 1;
-    catalogue.LastPairIndex = 4;
-    catalogue.PairCapacity = 5;
 }
 
 inline std::vector<double> Similarities(const Catalogue& catalogue)

@@ -77,13 +77,15 @@ void DesktopHandoffTest::openHandsTheFileToTheDesktop()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     opened_.clear();
-    QVERIFY(OpenPictureWithDesktop(path.toStdString(), recorder()));
+    QCOMPARE(OpenPictureWithDesktop(path.toStdString(), recorder()), DesktopOpening::Opened);
     QCOMPARE(opened_.size(), 1);
     QCOMPARE(opened_.first().toLocalFile(), path);
+    // A desktop without a program for it says so.
+    QCOMPARE(OpenPictureWithDesktop(path.toStdString(), [](const QUrl&) { return false; }), DesktopOpening::NoProgram);
 
-    // A file deleted outside the program: nothing happens, nothing is said.
+    // A file deleted outside the program: nothing happens.
     QVERIFY(file.remove());
-    QVERIFY(!OpenPictureWithDesktop(path.toStdString(), recorder()));
+    QCOMPARE(OpenPictureWithDesktop(path.toStdString(), recorder()), DesktopOpening::FileGone);
     QCOMPARE(opened_.size(), 1);
 }
 
@@ -93,9 +95,16 @@ void DesktopHandoffTest::noBusOpensTheFolder()
         QSKIP("a session bus is running");
     opened_.clear();
     QObject context;
-    RevealInFileManager("/pics/sub/a.jpg", &context, recorder());
+    bool failed = false;
+    RevealInFileManager(
+        "/pics/sub/a.jpg", &context, [&failed] { failed = true; }, recorder());
     QCOMPARE(opened_.size(), 1);
     QCOMPARE(opened_.first().toLocalFile(), QStringLiteral("/pics/sub/"));
+    QVERIFY(!failed);
+    // Nothing on the desktop can open the folder either: the caller is told.
+    RevealInFileManager(
+        "/pics/sub/a.jpg", &context, [&failed] { failed = true; }, [](const QUrl&) { return false; });
+    QVERIFY(failed);
 }
 
 void DesktopHandoffTest::missingFileManagerOpensTheFolder()
@@ -104,7 +113,7 @@ void DesktopHandoffTest::missingFileManagerOpensTheFolder()
         QSKIP("no session bus");
     opened_.clear();
     QObject context;
-    RevealInFileManager("/pics/sub/a.jpg", &context, recorder());
+    RevealInFileManager("/pics/sub/a.jpg", &context, {}, recorder());
     QTRY_COMPARE(opened_.size(), 1);
     QCOMPARE(opened_.first().toLocalFile(), QStringLiteral("/pics/sub/"));
 }
@@ -120,7 +129,7 @@ void DesktopHandoffTest::fileManagerShowsTheFile()
     QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
     opened_.clear();
     QObject context;
-    RevealInFileManager("/pics/caf\xE9 1.jpg", &context, recorder());
+    RevealInFileManager("/pics/caf\xE9 1.jpg", &context, {}, recorder());
     QTRY_COMPARE(fileManager.shown, QStringList{QStringLiteral("file:///pics/caf%E9%201.jpg")});
     QTest::qWait(50);
     QVERIFY(opened_.isEmpty());

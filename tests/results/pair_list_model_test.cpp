@@ -130,7 +130,7 @@ void PairListModelTest::rowCountChangesOnlyWhenSet()
     QCOMPARE(model.rowCount(), 2);
 
     model.clear();  // a search starts and rebuilds the lists beneath
-    catalogue.Reset();
+    catalogue = {};
     QCOMPARE(model.rowCount(), 0);
     QVERIFY(!model.data(model.index(1, 0)).isValid());
 }
@@ -147,7 +147,7 @@ void PairListModelTest::sortShowsInTheRowsAndKeepsTheSelectedRow()
     view.selectPairRow(1);
     QSignalSpy activated(&view, &ResultListView::pairActivated);
 
-    QVERIFY(SortResultsByColumn(catalogue, SimilarityColumn));
+    QVERIFY(SortResultsByColumn(catalogue, model.order(), SimilarityColumn));
     model.refreshAllRows();
     QCOMPARE(model.similarityText(0), QStringLiteral("10"));
     QCOMPARE(model.pathText(1, 1), QStringLiteral("/c.jpg"));  // the second 50 comes first
@@ -186,12 +186,10 @@ void PairListModelTest::removalShrinksTheRows()
     // What the closing refresh of a delete does, with the pairs of picture 2 gone.
     const int before = view.selectedRow();
     catalogue.PairList.erase(catalogue.PairList.begin() + 1, catalogue.PairList.end());
-    catalogue.LastPairIndex = 0;
-    catalogue.PairCapacity = 1;
     QVERIFY(!model.data(model.index(2, 0)).isValid());  // a paint before the refresh reads nothing stale
     model.resetToPairCount();
     QCOMPARE(model.rowCount(), 1);
-    view.selectPairRow(std::min(before, catalogue.LastPairIndex));
+    view.selectPairRow(std::min(before, catalogue.PairCount() - 1));
     QCOMPARE(view.selectedRow(), 0);
 }
 

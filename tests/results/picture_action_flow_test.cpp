@@ -38,13 +38,7 @@ protected:
 
     std::vector<double> Similarities() const { return testing_support::Similarities(catalogue_); }
 
-    void ExpectUnchanged() const
-    {
-        EXPECT_EQ(Similarities(), (std::vector<double>{90, 80, 70, 60, 50}));
-        EXPECT_EQ(catalogue_.PairCapacity, 5);
-        for (const TPicInfo& picture : catalogue_.PicList)
-            EXPECT_FALSE(picture.Deleted);
-    }
+    void ExpectUnchanged() const { EXPECT_EQ(Similarities(), (std::vector<double>{90, 80, 70, 60, 50})); }
 
     TemporaryFolder folder_;
     Catalogue catalogue_;
@@ -64,8 +58,6 @@ TEST_F(PictureActionFlow, NothingHappensWithoutASelectedPair)
         EXPECT_FALSE(SelectedPicturePath(catalogue_, row, PairSide::Left));
     }
     catalogue_.PairList.clear();
-    catalogue_.LastPairIndex = -1;
-    catalogue_.PairCapacity = 0;
     EXPECT_FALSE(DeleteSelectedPicture(catalogue_, 0, PairSide::Left, prompts_).refresh);
     EXPECT_TRUE(shown_.empty());
 }
@@ -101,12 +93,10 @@ TEST_F(PictureActionFlow, SelectionStaysOnTheSameRowWhenItStillExists)
 TEST_F(PictureActionFlow, DeletingTheLastPairLeavesNoSelection)
 {
     catalogue_.PairList.resize(1);
-    catalogue_.LastPairIndex = 0;
-    catalogue_.PairCapacity = 1;
     const FileActionOutcome outcome = DeleteSelectedPicture(catalogue_, 0, PairSide::Right, prompts_);
     EXPECT_TRUE(outcome.refresh);
     EXPECT_EQ(outcome.selectRow, -1);
-    EXPECT_EQ(catalogue_.LastPairIndex, -1);
+    EXPECT_TRUE(catalogue_.PairList.empty());
 }
 
 TEST_F(PictureActionFlow, DeleteNotConfirmedChangesNothing)
@@ -153,7 +143,7 @@ TEST_F(PictureActionFlow, ReadOnlyFilesAreDeleted)
     fs::permissions(folder_.Path() / "p4.jpg", fs::perms::owner_read);
     EXPECT_TRUE(DeleteSelectedPicture(catalogue_, 4, PairSide::Right, prompts_).refresh);
     EXPECT_FALSE(fs::exists(folder_.Path() / "p4.jpg"));
-    EXPECT_EQ(catalogue_.PairCapacity, 4);
+    EXPECT_EQ(catalogue_.PairList.size(), 4u);
 }
 
 TEST_F(PictureActionFlow, FailedDeleteShowsTheCodeAndKeepsTheRow)
@@ -183,7 +173,6 @@ TEST_F(PictureActionFlow, MoveAsksForAFolderAndSaysWhenItIsDone)
     EXPECT_TRUE(fs::exists(target.Path() / "p3.jpg"));
     EXPECT_FALSE(fs::exists(folder_.Path() / "p3.jpg"));
     EXPECT_EQ(Similarities(), (std::vector<double>{90, 80, 70}));
-    EXPECT_TRUE(catalogue_.PicList[3].Deleted);
     EXPECT_EQ(outcome.selectRow, 2);
 }
 

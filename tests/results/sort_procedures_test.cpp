@@ -67,10 +67,11 @@ TEST(SortProcedures, ColumnClicksFlipOrResetTheDirection)
     };
     // Start state 0 / ascending: the first click on column 0 sorts descending.
     const std::vector<Click> clicks = {{0, true}, {0, false}, {2, false}, {2, true}, {1, false}, {0, false}, {0, true}};
+    ResultOrder order;
     for (const Click& click : clicks) {
-        ASSERT_TRUE(SortResultsByColumn(catalogue, click.column));
-        EXPECT_EQ(catalogue.SortColumn, click.column);
-        EXPECT_EQ(catalogue.SortDescending, click.descending) << "click on column " << click.column;
+        ASSERT_TRUE(SortResultsByColumn(catalogue, order, click.column));
+        EXPECT_EQ(order.SortColumn, click.column);
+        EXPECT_EQ(order.SortDescending, click.descending) << "click on column " << click.column;
     }
     EXPECT_EQ(FirstIndexes(catalogue.PairList), (std::vector<int>{2, 1, 0}));  // paths /p/2, /p/1, /p/0
 }
@@ -79,8 +80,8 @@ TEST(SortProcedures, SimilarityColumnSortsNumerically)
 {
     Catalogue catalogue;
     FillSimilarityPairs(catalogue, {9, 100, 10, 1});
-    catalogue.SortColumn = 0;
-    ASSERT_TRUE(SortResultsByColumn(catalogue, SimilarityColumn));
+    ResultOrder order;
+    ASSERT_TRUE(SortResultsByColumn(catalogue, order, SimilarityColumn));
     std::vector<double> shown;
     for (const TPicturePair& pair : catalogue.PairList)
         shown.push_back(pair.Similarity);
@@ -91,13 +92,12 @@ TEST(SortProcedures, NoPairsLeaveTheSortStateAlone)
 {
     Catalogue catalogue;
     FillPathPairs(catalogue, {});
-    catalogue.SortColumn = 2;
-    catalogue.SortDescending = true;
+    ResultOrder order{2, true};
     for (int column : {0, 1, 2})
-        EXPECT_FALSE(SortResultsByColumn(catalogue, column));
-    EXPECT_EQ(catalogue.SortColumn, 2);
-    EXPECT_TRUE(catalogue.SortDescending);
-    EXPECT_THROW(SortResultsByColumn(catalogue, 3), std::out_of_range);
+        EXPECT_FALSE(SortResultsByColumn(catalogue, order, column));
+    EXPECT_EQ(order.SortColumn, 2);
+    EXPECT_TRUE(order.SortDescending);
+    EXPECT_THROW(SortResultsByColumn(catalogue, order, 3), std::out_of_range);
 }
 
 TEST(SortProcedures, SecondColumnSortsByTheSecondPicture)
@@ -107,8 +107,8 @@ TEST(SortProcedures, SecondColumnSortsByTheSecondPicture)
     // Pair k: first picture k, second picture 2 - k.
     for (int k = 0; k < 3; ++k)
         catalogue.PairList[k].PicIndex2 = 2 - k;
-    catalogue.SortColumn = 0;
-    ASSERT_TRUE(SortResultsByColumn(catalogue, DuplicateImageColumn));
+    ResultOrder order;
+    ASSERT_TRUE(SortResultsByColumn(catalogue, order, DuplicateImageColumn));
     // Second pictures sorted: a.jpg (1, held by pair 1), b.jpg (0, pair 2), c.jpg (2, pair 0).
     EXPECT_EQ(FirstIndexes(catalogue.PairList), (std::vector<int>{1, 2, 0}));
 }

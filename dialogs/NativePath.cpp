@@ -1,0 +1,69 @@
+#include "NativePath.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace orvanel {
+namespace {
+
+bool IsFolder(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The entry of `folder` whose name shows as `component`; none when there is
+// no such entry or several.
+std::optional<std::string> EntryShownAs(const std::string& folder, const QString& component)
+{
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing)
+        return std::nullopt;
+    std::optional<std::string> found;
+    int matches = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (ShownPath(name) == component) {
+            found = name;
+            ++matches;
+        }
+    }
+    ::closedir(listing);
+    return matches == 1 ? found : std::nullopt;
+}
+
+}  // namespace
+
+QString ShownPath(const std::string& bytes)
+{
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+std::optional<std::string> FolderPathBytes(const QString& shown)
+{
+    const std::string direct = QFile::encodeName(shown).toStdString();
+    if (IsFolder(direct))
+        return direct;
+    if (!shown.startsWith(QLatin1Char('/')))
+        return std::nullopt;
+    std::string path;
+    for (const QString& component : shown.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        const std::string folder = path.empty() ? std::string("/") : path;
+        std::string name = QFile::encodeName(component).toStdString();
+        if (!IsFolder(folder + (path.empty() ? "" : "/") + name)) {
+            const std::optional<std::string> entry = EntryShownAs(folder, component);
+            if (!entry)
+                return std::nullopt;
+            name = *entry;
+        }
+        path += "/" + name;
+    }
+    if (path.empty())
+        path = "/";
+    return IsFolder(path) ? std::optional<std::string>(path) : std::nullopt;
+}
+
+}  // namespace orvanel
