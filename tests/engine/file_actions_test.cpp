@@ -1,6 +1,7 @@
 // Moving and deleting real files in temporary folders, and taking a picture's
 // pairs out of the results.
 
+#include "ChildProcess.h"
 #include "FileActions.h"
 #include "PictureFileActions.h"
 #include "FivePairCatalogue.h"
@@ -120,7 +121,7 @@ TEST_F(AcrossFileSystems, UnreadableSourceLeavesNoTarget)
     fs::permissions(local_.Path() / "a.jpg", fs::perms::none);
     fs::permissions(local_.Path(), fs::perms::all);
     fs::permissions(other_->Path(), fs::perms::all);
-    const int error = AsUnprivilegedUser(
+    const int error = test::AsUnprivilegedUser(
         [&] { return MoveFileNoReplace((local_.Path() / "a.jpg").string(), other_->Folder() + "a.jpg"); });
     EXPECT_EQ(error, EACCES);
     EXPECT_TRUE(fs::exists(local_.Path() / "a.jpg"));

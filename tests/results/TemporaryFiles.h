@@ -2,15 +2,12 @@
 // Real files in temporary folders for the file-action tests.
 
 #include <fcntl.h>
-#include <grp.h>
-#include <sys/wait.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -59,26 +56,6 @@ inline std::string ReadFile(const fs::path& path)
 inline bool RunningAsRoot()
 {
     return ::geteuid() == 0;
-}
-
-// `body`'s result, run as a user whom permissions bind: here, or, when the
-// test runs as root, in a child process that has become "nobody" (uid and gid
-// 65534). Folders it must use need permissions for others then. The result
-// must fit an exit status (0 to 254).
-inline int AsUnprivilegedUser(const std::function<int()>& body)
-{
-    if (!RunningAsRoot())
-        return body();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(255);
-        ::_exit(body());
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return 255;
-    return WEXITSTATUS(status);
 }
 
 // While it lives, no entry of `folder` can be removed: for a plain user the
