@@ -5,6 +5,7 @@
 #include "DesktopHandoff.h"
 #include "FolderDialog.h"
 #include "PairListModel.h"
+#include "Error.h"
 #include "PictureFileActions.h"
 #include "ResultListView.h"
 
@@ -52,7 +53,7 @@ void TMainForm::RunFileAction(FileActionOutcome (*action)(Catalogue&, int, PairS
     } catch (const std::exception& error) {
         // Whatever got done, the list is matched to the pairs as they are now.
         outcome = {true, SelectionAfterRemoval(selected, catalogue_.PairCount())};
-        failure = QString::fromLocal8Bit(error.what());
+        failure = QString::fromStdString(UserMessage(Error(ErrorKind::ActionFailed, error.what())));
     }
     if (!outcome.refresh)
         return;

@@ -4,6 +4,7 @@
 #include "MainForm.h"
 
 #include "ElapsedTime.h"
+#include "Error.h"
 #include "MessageText.h"
 #include "NumberText.h"
 #include "ResultListView.h"
@@ -110,7 +111,7 @@ void TMainForm::SearchFinished()
     ShowMessage(MessageKind::Information, SummaryMessage(result.Outcome == SearchOutcome::Interrupted));
 
     if (result.Failure) {
-        ShowMessage(MessageKind::Error, QString::fromStdString(*result.Failure));
+        ShowMessage(MessageKind::Error, QString::fromStdString(UserMessage(*result.Failure)));
         return;
     }
     if (catalogue_.PairCount() > 0) {

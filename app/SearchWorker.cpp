@@ -53,9 +53,9 @@ void SearchWorker::Start(SearchRequest request)
         try {
             result = RunSearch(request, *observer_);
         } catch (const std::exception& error) {
-            result.Failure = error.what();
+            result.Failure = Error(ErrorKind::SearchFailed, error.what());
         } catch (...) {
-            result.Failure = "The search failed with an unknown error.";
+            result.Failure = Error(ErrorKind::SearchFailed, "The search failed with an unknown error.");
         }
         result_ = std::move(result);
         // Queued behind every count published above, so they arrive first.

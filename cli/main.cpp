@@ -97,7 +97,7 @@ int Run(const orvanel::ScanOptions& options)
     FinishOutput();
     std::cerr << progress.SummaryMessage(interrupted, elapsed);
     if (result.Failure) {
-        std::cerr << "orvanel-scan: error: " << *result.Failure << '\n';
+        std::cerr << "orvanel-scan: error: " << orvanel::UserMessage(*result.Failure) << '\n';
         return ExitFailure;
     }
     return interrupted ? ExitInterrupted : ExitFinished;

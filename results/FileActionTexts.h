@@ -10,12 +10,7 @@ namespace orvanel {
 std::string CannotFindFileMessage(const std::string& fileName);      // "Cannot find this file:" ...
 std::string FileChangedMessage(const std::string& fileName);         // "This file has changed since the search:" ...
 std::string DeleteConfirmationMessage(const std::string& fileName);  // "Do you really want to delete" ...
-std::string CannotDeleteFileMessage(const std::string& fileName, int errorCode);
-std::string CannotMoveFileMessage(const std::string& fileName, int errorCode);
-std::string MovedSuccessfullyMessage(const std::string& fileName);  // "<name> moved successfully"
-std::string MoveFolderDialogCaption(const std::string& fileName);   // "Move <name> to selected folder"
-
-// "Error code = " and the code in unsigned decimal, no grouping.
-std::string ErrorCodeText(int errorCode);
+std::string MovedSuccessfullyMessage(const std::string& fileName);   // "<name> moved successfully"
+std::string MoveFolderDialogCaption(const std::string& fileName);    // "Move <name> to selected folder"
 
 }  // namespace orvanel

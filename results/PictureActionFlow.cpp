@@ -68,8 +68,8 @@ FileActionOutcome DeleteSelectedPicture(Catalogue& catalogue, int selectedRow, P
     if (!prompts.confirm(DeleteConfirmationMessage(fileName)) ||
         PictureToActOn(catalogue, selectedRow, side, prompts) < 0)
         return {};
-    if (const int error = DeletePicture(catalogue, picture))
-        prompts.showError(CannotDeleteFileMessage(fileName, error));
+    if (const std::optional<Error> error = DeletePicture(catalogue, picture))
+        prompts.showError(UserMessage(*error));
     return Refreshed(catalogue, selectedRow);
 }
 
@@ -83,8 +83,8 @@ FileActionOutcome MoveSelectedPicture(Catalogue& catalogue, int selectedRow, Pai
     const std::optional<std::string> folder = prompts.pickFolder(MoveFolderDialogCaption(fileName));
     if (!folder || PictureToActOn(catalogue, selectedRow, side, prompts) < 0)
         return {};
-    if (const int error = MovePicture(catalogue, picture, *folder))
-        prompts.showError(CannotMoveFileMessage(fileName, error));
+    if (const std::optional<Error> error = MovePicture(catalogue, picture, *folder))
+        prompts.showError(UserMessage(*error));
     else
         prompts.showInformation(MovedSuccessfullyMessage(fileName));
     return Refreshed(catalogue, selectedRow);

@@ -6,23 +6,20 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace orvanel {
 
 namespace {
 
-void CheckPictureIndex(const Catalogue& catalogue, int picIndex)
+bool IsPictureIndex(const Catalogue& catalogue, int picIndex)
 {
-    if (picIndex < 0 || static_cast<std::size_t>(picIndex) >= catalogue.PicList.size())
-        throw std::out_of_range("no picture " + std::to_string(picIndex) + " in the catalogue");
+    return picIndex >= 0 && picIndex < catalogue.PictureCount();
 }
 
 }  // namespace
 
 void RemovePictureFromResults(Catalogue& catalogue, int picIndex)
 {
-    CheckPictureIndex(catalogue, picIndex);
     TPicturePairs& pairs = catalogue.PairList;
     std::erase_if(pairs, [picIndex](const TPicturePair& pair) {
         return pair.PicIndex1 == picIndex || pair.PicIndex2 == picIndex;
@@ -47,23 +44,25 @@ int SelectionAfterRemoval(int selectedRowBefore, int pairCount)
     return std::min(selectedRowBefore, pairCount - 1);
 }
 
-int DeletePicture(Catalogue& catalogue, int picIndex)
+std::optional<Error> DeletePicture(Catalogue& catalogue, int picIndex)
 {
-    CheckPictureIndex(catalogue, picIndex);
-    const int error = DeleteFilePermanently(catalogue.FullPath(picIndex));
-    if (error == 0)
-        RemovePictureFromResults(catalogue, picIndex);
-    return error;
+    if (!IsPictureIndex(catalogue, picIndex))
+        return Error(ErrorKind::NotInResults);
+    if (const int code = DeleteFilePermanently(catalogue.FullPath(picIndex)))
+        return Error(ErrorKind::DeleteFailed, catalogue.PicList[picIndex].FileName, code);
+    RemovePictureFromResults(catalogue, picIndex);
+    return std::nullopt;
 }
 
-int MovePicture(Catalogue& catalogue, int picIndex, const std::string& targetFolder)
+std::optional<Error> MovePicture(Catalogue& catalogue, int picIndex, const std::string& targetFolder)
 {
-    CheckPictureIndex(catalogue, picIndex);
+    if (!IsPictureIndex(catalogue, picIndex))
+        return Error(ErrorKind::NotInResults);
     const TPicInfo& picture = catalogue.PicList[picIndex];
-    const int error = MoveFileNoReplace(catalogue.FullPath(picture), MoveTargetPath(targetFolder, picture.FileName));
-    if (error == 0)
-        RemovePictureFromResults(catalogue, picIndex);
-    return error;
+    if (const int code = MoveFileNoReplace(catalogue.FullPath(picture), MoveTargetPath(targetFolder, picture.FileName)))
+        return Error(ErrorKind::MoveFailed, picture.FileName, code);
+    RemovePictureFromResults(catalogue, picIndex);
+    return std::nullopt;
 }
 
 }  // namespace orvanel

@@ -7,15 +7,16 @@
 // rows on another thread).
 
 #include "Catalogue.h"
+#include "Error.h"
 
+#include <optional>
 #include <string>
 
 namespace orvanel {
 
 // Drops every pair that holds picture `picIndex` on either side from
 // `PairList`, keeping the order of the rest. `PicList` is neither shrunk nor
-// renumbered. Throws std::out_of_range, and
-// changes nothing, when `picIndex` is not an index of `PicList`.
+// renumbered. A picture no pair holds changes nothing.
 void RemovePictureFromResults(Catalogue& catalogue, int picIndex);
 
 // The row to select once pairs were removed: the row selected before, or the
@@ -30,14 +31,13 @@ enum class CataloguedFileState { Unchanged, Missing, Changed };
 CataloguedFileState CheckCataloguedFile(const Catalogue& catalogue, int picIndex);
 
 // Deletes the file of picture `picIndex` for good and, when that worked, takes
-// the picture out of the results. Returns 0 or the errno of the failure, in
-// which case the catalogue is unchanged.
-int DeletePicture(Catalogue& catalogue, int picIndex);
+// the picture out of the results. On failure the catalogue is unchanged.
+std::optional<Error> DeletePicture(Catalogue& catalogue, int picIndex);
 
 // Moves the file of picture `picIndex` into `targetFolder` under its own name,
 // never replacing a file there, and when that worked takes the picture out of
-// the results. Returns 0 or the errno of the failure, in which case the file
-// stays where it was and the catalogue is unchanged.
-int MovePicture(Catalogue& catalogue, int picIndex, const std::string& targetFolder);
+// the results. On failure the file stays where it was and the catalogue is
+// unchanged.
+std::optional<Error> MovePicture(Catalogue& catalogue, int picIndex, const std::string& targetFolder);
 
 }  // namespace orvanel

@@ -66,7 +66,7 @@ SearchResult RunSearch(const SearchRequest& request, SearchObserver& observer)
         // What was found until then is kept and shown.
         if (!scanned)
             result.PicturesReached = found.PictureCount();
-        result.Failure = error.what();
+        result.Failure = Error(ErrorKind::SearchFailed, error.what());
     }
     found.PicList.shrink_to_fit();
     found.PathList.shrink_to_fit();

@@ -8,6 +8,7 @@
 // its next stop point, keeping what it found.
 
 #include "Catalogue.h"
+#include "Error.h"
 #include "FileTypes.h"
 #include "SearchObserver.h"
 #include "TrashFolders.h"
@@ -34,8 +35,8 @@ enum class SearchOutcome {
 struct SearchResult {
     Catalogue Found;
     SearchOutcome Outcome = SearchOutcome::Finished;
-    std::optional<std::string> Failure;  // an error that ended the search early, for the user
-    int PicturesReached = 0;             // catalogued, or as far as the analysis got
+    std::optional<Error> Failure;  // what ended the search early
+    int PicturesReached = 0;       // catalogued, or as far as the analysis got
 };
 
 // Whether row `index` of `rows` is left out because another row contains it or

@@ -236,6 +236,12 @@ protected:
     Catalogue catalogue_;
 };
 
+// The errno a picture action failed with, 0 when it worked.
+int ErrorCode(const std::optional<Error>& error)
+{
+    return error ? error->code : 0;
+}
+
 TEST_F(PictureActions, RemovingAPictureDropsItsPairsOnEitherSideKeepingTheOrder)
 {
     RemovePictureFromResults(catalogue_, 0);
@@ -250,8 +256,13 @@ TEST_F(PictureActions, RemovingAPictureDropsItsPairsOnEitherSideKeepingTheOrder)
 
 TEST_F(PictureActions, RemovingAnUnknownPictureChangesNothing)
 {
-    EXPECT_THROW(RemovePictureFromResults(catalogue_, 5), std::out_of_range);
-    EXPECT_THROW(RemovePictureFromResults(catalogue_, -1), std::out_of_range);
+    RemovePictureFromResults(catalogue_, 5);
+    RemovePictureFromResults(catalogue_, -1);
+    ExpectUnchanged();
+    for (int picIndex : {5, -1}) {
+        EXPECT_EQ(DeletePicture(catalogue_, picIndex)->kind, ErrorKind::NotInResults);
+        EXPECT_EQ(MovePicture(catalogue_, picIndex, folder_.Folder())->kind, ErrorKind::NotInResults);
+    }
     ExpectUnchanged();
 }
 
@@ -266,7 +277,7 @@ TEST(SelectionAfterRemoval, SameRowOrTheLastOrNone)
 
 TEST_F(PictureActions, DeleteRemovesTheFileAndItsPairs)
 {
-    ASSERT_EQ(DeletePicture(catalogue_, 3), 0);
+    ASSERT_EQ(ErrorCode(DeletePicture(catalogue_, 3)), 0);
     EXPECT_FALSE(fs::exists(folder_.Path() / "p3.jpg"));
     EXPECT_EQ(Similarities(), (std::vector<double>{90, 80, 70}));
 }
@@ -274,14 +285,14 @@ TEST_F(PictureActions, DeleteRemovesTheFileAndItsPairs)
 TEST_F(PictureActions, DeleteOfAFileRemovedBehindOurBackChangesNothing)
 {
     fs::remove(folder_.Path() / "p3.jpg");
-    EXPECT_EQ(DeletePicture(catalogue_, 3), ENOENT);
+    EXPECT_EQ(ErrorCode(DeletePicture(catalogue_, 3)), ENOENT);
     ExpectUnchanged();
 }
 
 TEST_F(PictureActions, MoveTakesThePictureOutOfTheResults)
 {
     TemporaryFolder target;
-    ASSERT_EQ(MovePicture(catalogue_, 2, target.Path().string()), 0);
+    ASSERT_EQ(ErrorCode(MovePicture(catalogue_, 2, target.Path().string())), 0);
     EXPECT_EQ(ReadFile(target.Path() / "p2.jpg"), "picture 2");
     EXPECT_FALSE(fs::exists(folder_.Path() / "p2.jpg"));
     EXPECT_EQ(Similarities(), (std::vector<double>{90, 60, 50}));
@@ -293,10 +304,10 @@ TEST_F(PictureActions, FailedMovesChangeNothing)
 {
     TemporaryFolder target;
     WriteFile(target.Path() / "p2.jpg", "other");
-    EXPECT_EQ(MovePicture(catalogue_, 2, target.Folder()), EEXIST);
-    EXPECT_EQ(MovePicture(catalogue_, 2, folder_.Folder()), EEXIST);  // its own folder
+    EXPECT_EQ(ErrorCode(MovePicture(catalogue_, 2, target.Folder())), EEXIST);
+    EXPECT_EQ(ErrorCode(MovePicture(catalogue_, 2, folder_.Folder())), EEXIST);  // its own folder
     fs::remove(folder_.Path() / "p1.jpg");
-    EXPECT_EQ(MovePicture(catalogue_, 1, target.Folder()), ENOENT);
+    EXPECT_EQ(ErrorCode(MovePicture(catalogue_, 1, target.Folder())), ENOENT);
     EXPECT_EQ(ReadFile(folder_.Path() / "p2.jpg"), "picture 2");
     EXPECT_EQ(ReadFile(target.Path() / "p2.jpg"), "other");
     ExpectUnchanged();
@@ -311,7 +322,7 @@ TEST_F(PictureActions, NamesThatAreNotUtf8AreMovedAndDeleted)
     catalogue_.PicList.push_back(picture);
     catalogue_.PairList.push_back({5, 0, 40});
     TemporaryFolder target;
-    ASSERT_EQ(MovePicture(catalogue_, 5, target.Folder()), 0);
+    ASSERT_EQ(ErrorCode(MovePicture(catalogue_, 5, target.Folder())), 0);
     EXPECT_EQ(ReadFile(target.Path() / name), "latin");
     EXPECT_EQ(DeleteFilePermanently(target.Folder() + name), 0);
     EXPECT_EQ(catalogue_.PairList.size(), 5u);

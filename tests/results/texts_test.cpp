@@ -2,6 +2,7 @@
 #include "NumberText.h"
 #include "PreviewTexts.h"
 #include "ResultColumns.h"
+#include "Error.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,8 @@ TEST(FileActionTexts, MessagesNameTheFileAndTheCode)
 {
     EXPECT_EQ(CannotFindFileMessage("a.jpg"), "Cannot find this file:\n\ra.jpg");
     EXPECT_EQ(DeleteConfirmationMessage("a.jpg"), "Do you really want to delete\n\ra.jpg");
-    EXPECT_EQ(CannotDeleteFileMessage("a.jpg", 13), "Cannot delete file a.jpg\n\rError code = 13");
-    EXPECT_EQ(CannotMoveFileMessage("a.jpg", 17), "Cannot move file a.jpg\n\rError code = 17");
+    EXPECT_EQ(UserMessage(Error(ErrorKind::DeleteFailed, "a.jpg", 13)), "Cannot delete file a.jpg\n\rError code = 13");
+    EXPECT_EQ(UserMessage(Error(ErrorKind::MoveFailed, "a.jpg", 17)), "Cannot move file a.jpg\n\rError code = 17");
     EXPECT_EQ(MovedSuccessfullyMessage("a.jpg"), "a.jpg moved successfully");
     EXPECT_EQ(MoveFolderDialogCaption("a.jpg"), "Move a.jpg to selected folder");
     EXPECT_EQ(ErrorCodeText(-1), "Error code = 4294967295");  // unsigned, no grouping

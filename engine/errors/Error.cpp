@@ -1,0 +1,39 @@
+#include "Error.h"
+
+#include "MessageText.h"
+
+namespace orvanel {
+
+std::string ErrorCodeText(int errorCode)
+{
+    return "Error code = " + std::to_string(static_cast<unsigned int>(errorCode));
+}
+
+namespace {
+
+std::string FileFailure(const char* what, const Error& error)
+{
+    std::string message = what;
+    message.append(error.fileName).append(MessageLineBreak).append(ErrorCodeText(error.code));
+    return message;
+}
+
+}  // namespace
+
+std::string UserMessage(const Error& error)
+{
+    switch (error.kind) {
+    case ErrorKind::DeleteFailed:
+        return FileFailure("Cannot delete file ", error);
+    case ErrorKind::MoveFailed:
+        return FileFailure("Cannot move file ", error);
+    case ErrorKind::NotInResults:
+        return "This picture is no longer among the results.";
+    case ErrorKind::SearchFailed:
+    case ErrorKind::ActionFailed:
+        break;
+    }
+    return error.detail;
+}
+
+}  // namespace orvanel
