@@ -29,8 +29,9 @@ void RemovePictureFromResults(Catalogue& catalogue, int picIndex)
 
 CataloguedFileState CheckCataloguedFile(const Catalogue& catalogue, int picIndex)
 {
-    CheckPictureIndex(catalogue, picIndex);
     struct stat info {};
+    if (!IsPictureIndex(catalogue, picIndex))
+        return CataloguedFileState::Missing;
     if (::stat(catalogue.FullPath(picIndex).c_str(), &info) != 0 || S_ISDIR(info.st_mode))
         return CataloguedFileState::Missing;
     return IdentityOf(info) == catalogue.PicList[picIndex].Identity ? CataloguedFileState::Unchanged
