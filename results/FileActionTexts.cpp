@@ -9,6 +9,11 @@ std::string CannotFindFileMessage(const std::string& fileName)
     return std::string("Cannot find this file:") + MessageLineBreak + fileName;
 }
 
+std::string FileChangedMessage(const std::string& fileName)
+{
+    return std::string("This file has changed since the search:") + MessageLineBreak + fileName;
+}
+
 std::string DeleteConfirmationMessage(const std::string& fileName)
 {
     return std::string("Do you really want to delete") + MessageLineBreak + fileName;

@@ -1,7 +1,6 @@
 #include "PictureActionFlow.h"
 
 #include "FileActionTexts.h"
-#include "FileActions.h"
 #include "PictureFileActions.h"
 
 namespace orvanel {
@@ -17,16 +16,26 @@ int SelectedPicture(const Catalogue& catalogue, int selectedRow, PairSide side)
     return PictureOnSide(catalogue.PairList[selectedRow], side);
 }
 
-// The selected picture of `side` when its file is still in place; a file that
-// has gone is reported and gives -1.
+// The selected picture of `side` when its file is still the one the search
+// found; a file that has gone or been replaced is reported and gives -1. Asked
+// again after each question to the user, which may take any time.
 int PictureToActOn(const Catalogue& catalogue, int selectedRow, PairSide side, const FileActionPrompts& prompts)
 {
     const int picture = SelectedPicture(catalogue, selectedRow, side);
-    if (picture >= 0 && !FileExistsAt(catalogue.FullPath(picture))) {
-        prompts.showError(CannotFindFileMessage(catalogue.PicList[picture].FileName));
+    if (picture < 0)
+        return -1;
+    const std::string& fileName = catalogue.PicList[picture].FileName;
+    switch (CheckCataloguedFile(catalogue, picture)) {
+    case CataloguedFileState::Unchanged:
+        return picture;
+    case CataloguedFileState::Missing:
+        prompts.showError(CannotFindFileMessage(fileName));
+        return -1;
+    case CataloguedFileState::Changed:
+        prompts.showError(FileChangedMessage(fileName));
         return -1;
     }
-    return picture;
+    return -1;
 }
 
 FileActionOutcome Refreshed(const Catalogue& catalogue, int selectedRow)
@@ -56,7 +65,8 @@ FileActionOutcome DeleteSelectedPicture(Catalogue& catalogue, int selectedRow, P
     if (picture < 0)
         return {};
     const std::string fileName = catalogue.PicList[picture].FileName;
-    if (!prompts.confirm(DeleteConfirmationMessage(fileName)))
+    if (!prompts.confirm(DeleteConfirmationMessage(fileName)) ||
+        PictureToActOn(catalogue, selectedRow, side, prompts) < 0)
         return {};
     if (const std::optional<Error> error = DeletePicture(catalogue, picture))
         prompts.showError(UserMessage(*error));
@@ -71,7 +81,7 @@ FileActionOutcome MoveSelectedPicture(Catalogue& catalogue, int selectedRow, Pai
         return {};
     const std::string fileName = catalogue.PicList[picture].FileName;
     const std::optional<std::string> folder = prompts.pickFolder(MoveFolderDialogCaption(fileName));
-    if (!folder)
+    if (!folder || PictureToActOn(catalogue, selectedRow, side, prompts) < 0)
         return {};
     if (const std::optional<Error> error = MovePicture(catalogue, picture, *folder))
         prompts.showError(UserMessage(*error));

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <stdlib.h>  // mkostemp
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,13 +28,6 @@ public:
     }
     int Get() const { return fd_; }
     bool Valid() const { return fd_ >= 0; }
-    // Closes now, so that an error of the close itself is seen; errno or 0.
-    int Close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
 
 private:
     int fd_;
@@ -83,34 +77,95 @@ int CopyContents(int from, int to)
     }
 }
 
-// Copies the regular file `source` to the new file `target`; on failure no
-// target is left. errno or 0.
+// The copy under construction in the target's folder. It is unnamed where the
+// file system allows (O_TMPFILE), so that a process killed while copying
+// leaves nothing behind; elsewhere it has a hidden temporary name, never the
+// target's. Either way it gets the target's name only once complete and on
+// disk, and only if that name is still free.
+class PendingCopy {
+public:
+    PendingCopy(const std::string& folder, mode_t mode)
+    {
+        fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (fd_ >= 0)
+            return;
+        std::string pattern = folder + "/.orvanel-move-XXXXXX";
+        fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd_ >= 0)
+            temporaryName_ = pattern;
+        else
+            error_ = errno;
+    }
+    PendingCopy(const PendingCopy&) = delete;
+    PendingCopy& operator=(const PendingCopy&) = delete;
+    ~PendingCopy()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        if (!temporaryName_.empty())
+            ::unlink(temporaryName_.c_str());
+    }
+
+    int Error() const { return error_; }
+    int Descriptor() const { return fd_; }
+
+    // Gives the copy the name `target`, failing with EEXIST when it is taken.
+    int LinkAs(const std::string& target)
+    {
+        if (temporaryName_.empty()) {
+            const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+            return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+        }
+        if (::link(temporaryName_.c_str(), target.c_str()) == 0)
+            return 0;
+        // File systems without hard links may still rename without replacing.
+        if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
+            return errno;
+        if (::renameat2(AT_FDCWD, temporaryName_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
+            return errno;
+        temporaryName_.clear();
+        return 0;
+    }
+
+private:
+    int fd_ = -1;
+    int error_ = 0;
+    std::string temporaryName_;
+};
+
+// Copies the regular file `source`, as `sourceStatus` describes it, to the new
+// file `target`; on failure no target is left. errno or 0.
 int CopyFileExclusively(const std::string& source, const struct stat& sourceStatus, const std::string& target)
 {
-    FileDescriptor from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor from(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!from.Valid())
         return errno;
-    FileDescriptor to(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, sourceStatus.st_mode & 07777));
-    if (!to.Valid())
-        return errno;  // EEXIST when a file of that name is there: nothing was created
+    struct stat opened {};
+    if (::fstat(from.Get(), &opened) != 0)
+        return errno;
+    if (opened.st_dev != sourceStatus.st_dev || opened.st_ino != sourceStatus.st_ino)
+        return EAGAIN;  // replaced between the look and the open
+    if (::access(target.c_str(), F_OK) == 0)
+        return EEXIST;  // saves the copy; the link below is what makes sure
 
-    int error = CopyContents(from.Get(), to.Get());
-    if (error == 0) {
-        // The permissions asked for at creation were cut by the umask.
-        ::fchmod(to.Get(), sourceStatus.st_mode & 07777);
-        const struct timespec times[2] = {sourceStatus.st_atim, sourceStatus.st_mtim};
-        ::futimens(to.Get(), times);
-        if (::fsync(to.Get()) != 0)
-            error = errno;
-    }
-    const int closeError = to.Close();
-    if (error == 0)
-        error = closeError;
-    if (error == 0)
-        error = SyncFolderOf(target);
-    if (error != 0)
+    PendingCopy copy(FolderOf(target), sourceStatus.st_mode & 07777);
+    if (copy.Error())
+        return copy.Error();
+    if (int error = CopyContents(from.Get(), copy.Descriptor()))
+        return error;
+    // The permissions asked for at creation were cut by the umask.
+    ::fchmod(copy.Descriptor(), sourceStatus.st_mode & 07777);
+    const struct timespec times[2] = {sourceStatus.st_atim, sourceStatus.st_mtim};
+    ::futimens(copy.Descriptor(), times);
+    if (::fsync(copy.Descriptor()) != 0)
+        return errno;
+    if (int error = copy.LinkAs(target))
+        return error;
+    if (int error = SyncFolderOf(target)) {
         ::unlink(target.c_str());
-    return error;
+        return error;
+    }
+    return 0;
 }
 
 int CopyLinkExclusively(const std::string& source, const std::string& target)

@@ -19,9 +19,12 @@ std::string MoveTargetPath(const std::string& folder, const std::string& fileNam
 
 // Moves `source` to `target`; fails with EEXIST when `target` exists, whatever
 // it is. Within a file system this is one rename. Across file systems the file
-// is copied to `target` (created exclusively, permissions and times kept,
-// flushed to disk), then `source` is removed; a failure at any step removes the
-// partial or finished copy and leaves `source` in place. A symbolic link moves
+// is copied into the target's folder without a name (or under a hidden
+// temporary one where the file system cannot do that), with its permissions
+// and times, and flushed to disk; only then is it linked in under `target`,
+// never replacing a file that appeared there meanwhile, and `source` removed.
+// A process killed at any moment leaves `source` in place and nothing
+// partial under `target`; a failure removes the copy. A symbolic link moves
 // as a link. Returns 0 on success, otherwise the errno of the failed step.
 int MoveFileNoReplace(const std::string& source, const std::string& target);
 

@@ -1,6 +1,9 @@
 #include "PictureFileActions.h"
 
 #include "FileActions.h"
+#include "FolderScanner.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -22,6 +25,17 @@ void RemovePictureFromResults(Catalogue& catalogue, int picIndex)
         return pair.PicIndex1 == picIndex || pair.PicIndex2 == picIndex;
     });
     pairs.shrink_to_fit();
+}
+
+CataloguedFileState CheckCataloguedFile(const Catalogue& catalogue, int picIndex)
+{
+    struct stat info {};
+    if (!IsPictureIndex(catalogue, picIndex))
+        return CataloguedFileState::Missing;
+    if (::stat(catalogue.FullPath(picIndex).c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        return CataloguedFileState::Missing;
+    return IdentityOf(info) == catalogue.PicList[picIndex].Identity ? CataloguedFileState::Unchanged
+                                                                    : CataloguedFileState::Changed;
 }
 
 int SelectionAfterRemoval(int selectedRowBefore, int pairCount)

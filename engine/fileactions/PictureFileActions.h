@@ -23,6 +23,13 @@ void RemovePictureFromResults(Catalogue& catalogue, int picIndex);
 // last row when the list got shorter; -1 when no pair is left.
 int SelectionAfterRemoval(int selectedRowBefore, int pairCount);
 
+enum class CataloguedFileState { Unchanged, Missing, Changed };
+
+// Whether the file at the picture's path is still the one the search saw:
+// the same device, inode, size and modification time. A file that is no
+// longer there, or is a folder now, is missing.
+CataloguedFileState CheckCataloguedFile(const Catalogue& catalogue, int picIndex);
+
 // Deletes the file of picture `picIndex` for good and, when that worked, takes
 // the picture out of the results. On failure the catalogue is unchanged.
 std::optional<Error> DeletePicture(Catalogue& catalogue, int picIndex);

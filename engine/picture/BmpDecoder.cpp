@@ -133,7 +133,8 @@ public:
     void Set(std::int64_t fileRow, std::int64_t column, const Colour& colour)
     {
         const std::int64_t row = topDown_ ? fileRow : image_.height - 1 - fileRow;
-        std::memcpy(&image_.pixels[(std::size_t(row) * image_.width + column) * 3], colour.data(), 3);
+        std::uint8_t* pixel = &image_.pixels[(std::size_t(row) * image_.width + column) * 3];
+        pixel[0] = colour[0], pixel[1] = colour[1], pixel[2] = colour[2];
     }
 
 private:
@@ -223,8 +224,9 @@ RgbImage DecodeBmp(std::span<const std::uint8_t> data, MemoryAllowance& memory)
     const std::array<Colour, 256> palette = ReadPalette(bytes, h);
     const Colour initial = h.bitCount <= 8 ? palette[0] : Colour{};
     image.pixels.resize(std::size_t(width) * height * 3);
-    for (std::size_t i = 0; i < image.pixels.size(); i += 3)
-        std::memcpy(&image.pixels[i], initial.data(), 3);
+    if (initial != Colour{})
+        for (std::size_t i = 0; i < image.pixels.size(); i += 3)
+            image.pixels[i] = initial[0], image.pixels[i + 1] = initial[1], image.pixels[i + 2] = initial[2];
 
     Canvas canvas(image, h.height < 0);
     if (h.compression == Rle8 || h.compression == Rle4)

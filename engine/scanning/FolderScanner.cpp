@@ -87,6 +87,7 @@ private:
         picture.Size = info.st_size;
         picture.FileName = name;
         picture.PathInd = static_cast<std::int32_t>(catalogue_.PathList.size()) - 1;
+        picture.Identity = IdentityOf(info);
         const int catalogued = catalogue_.PictureCount();
         if (catalogued % 10 == 1)
             observer_.PicturesCounted(0, catalogued);
@@ -99,6 +100,12 @@ private:
 };
 
 }  // namespace
+
+FileIdentity IdentityOf(const struct stat& info)
+{
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), info.st_size,
+            info.st_mtim.tv_sec * std::int64_t(1'000'000'000) + info.st_mtim.tv_nsec};
+}
 
 void ScanFolder(Catalogue& catalogue, const std::string& folder, const FileTypes& types, const TrashFolders& trash,
                 SearchObserver& observer)

@@ -7,6 +7,8 @@
 #include "SearchObserver.h"
 #include "TrashFolders.h"
 
+#include <sys/stat.h>
+
 #include <string>
 
 namespace orvanel {
@@ -18,5 +20,8 @@ namespace orvanel {
 // observer asks for a stop.
 void ScanFolder(Catalogue& catalogue, const std::string& folder, const FileTypes& types, const TrashFolders& trash,
                 SearchObserver& observer);
+
+// The identity of the file that `info` (from stat) describes.
+FileIdentity IdentityOf(const struct stat& info);
 
 }  // namespace orvanel

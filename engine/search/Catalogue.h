@@ -17,6 +17,16 @@ namespace orvanel {
 
 enum class TCCVStage : std::uint8_t { None = 0, OnlyTotal = 1, Full = 2 };
 
+// The file as the search saw it: what tells it from another file put in its
+// place since, or from itself rewritten.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 struct TPicInfo {
     std::int64_t Size = 0;  // bytes
     std::string FileName;   // bytes of the name, no folder part
@@ -25,9 +35,12 @@ struct TPicInfo {
     std::int32_t Height = 0;  // one-eighth-scale size used by the aspect gate
     std::int32_t Width = 0;
     TSignature Signature;
+    FileIdentity Identity;
 
-    std::span<const TWaveletPoint> WaveletCoefsPos() const { return Signature.Positive(); }
-    std::span<const TWaveletPoint> WaveletCoefsNeg() const { return Signature.Negative(); }
+    std::span<const TWaveletPoint> WaveletCoefsPos() const& { return Signature.Positive(); }
+    std::span<const TWaveletPoint> WaveletCoefsNeg() const& { return Signature.Negative(); }
+    std::span<const TWaveletPoint> WaveletCoefsPos() const&& = delete;
+    std::span<const TWaveletPoint> WaveletCoefsNeg() const&& = delete;
 };
 
 struct TPicturePair {

@@ -28,8 +28,12 @@ public:
     void AddPositive(TWaveletPoint p) { points_[positiveCount_++] = p; }
     void AddNegative(TWaveletPoint p) { points_[positiveCount_ + negativeCount_++] = p; }
 
-    std::span<const TWaveletPoint> Positive() const { return {points_.data(), positiveCount_}; }
-    std::span<const TWaveletPoint> Negative() const { return {points_.data() + positiveCount_, negativeCount_}; }
+    // Views into this signature: never taken of a temporary, which would be
+    // gone before the view is read.
+    std::span<const TWaveletPoint> Positive() const& { return {points_.data(), positiveCount_}; }
+    std::span<const TWaveletPoint> Negative() const& { return {points_.data() + positiveCount_, negativeCount_}; }
+    std::span<const TWaveletPoint> Positive() const&& = delete;
+    std::span<const TWaveletPoint> Negative() const&& = delete;
     int Size() const { return positiveCount_ + negativeCount_; }
 
     // An entry is a position together with its sign, as one number below

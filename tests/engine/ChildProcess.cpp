@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -38,6 +39,22 @@ ChildResult RunInChild(const std::function<void()>& body, int seconds)
         ::waitpid(child, nullptr, 0);
     }
     return result;
+}
+
+int AsUnprivilegedUser(const std::function<int()>& body)
+{
+    if (::geteuid() != 0)
+        return body();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(255);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return 255;
+    return WEXITSTATUS(status);
 }
 
 }  // namespace orvanel::test

@@ -17,4 +17,10 @@ struct ChildResult {
 // still running then is killed. Exceptions in `body` end the child too.
 ChildResult RunInChild(const std::function<void()>& body, int seconds);
 
+// `body`'s result, run as a user whom permissions bind: here, or, when the
+// test runs as root, in a child process that has become "nobody" (uid and gid
+// 65534). Folders it must use need permissions for others then. The result
+// must fit an exit status (0 to 254).
+int AsUnprivilegedUser(const std::function<int()>& body);
+
 }  // namespace orvanel::test

@@ -1,6 +1,7 @@
 // Moving and deleting real files in temporary folders, and taking a picture's
 // pairs out of the results.
 
+#include "ChildProcess.h"
 #include "FileActions.h"
 #include "PictureFileActions.h"
 #include "FivePairCatalogue.h"
@@ -11,7 +12,10 @@
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace orvanel {
 namespace {
@@ -113,13 +117,49 @@ TEST_F(AcrossFileSystems, UnremovableSourceLeavesNoCopyBehind)
 
 TEST_F(AcrossFileSystems, UnreadableSourceLeavesNoTarget)
 {
-    if (RunningAsRoot())
-        GTEST_SKIP() << "permissions do not bind root";
     WriteFile(local_.Path() / "a.jpg", "picture");
     fs::permissions(local_.Path() / "a.jpg", fs::perms::none);
-    EXPECT_EQ(MoveFileNoReplace((local_.Path() / "a.jpg").string(), other_->Folder() + "a.jpg"), EACCES);
+    fs::permissions(local_.Path(), fs::perms::all);
+    fs::permissions(other_->Path(), fs::perms::all);
+    const int error = test::AsUnprivilegedUser(
+        [&] { return MoveFileNoReplace((local_.Path() / "a.jpg").string(), other_->Folder() + "a.jpg"); });
+    EXPECT_EQ(error, EACCES);
     EXPECT_TRUE(fs::exists(local_.Path() / "a.jpg"));
     EXPECT_FALSE(fs::exists(other_->Path() / "a.jpg"));
+}
+
+TEST_F(AcrossFileSystems, KilledMoveLeavesTheSourceAndNoPartialTarget)
+{
+    std::string contents(16 << 20, '\0');
+    for (std::size_t i = 0; i < contents.size(); ++i)
+        contents[i] = static_cast<char>(i * 7 + i / 4096);
+    const fs::path source = local_.Path() / "big.jpg", target = other_->Path() / "big.jpg";
+    // From before the copy starts to after the move has ended.
+    for (const int delayMicroseconds : {0, 300, 1000, 3000, 6000, 12000, 25000, 60000, 200000}) {
+        WriteFile(source, contents);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            MoveFileNoReplace(source.string(), target.string());
+            ::_exit(0);
+        }
+        ASSERT_GT(child, 0);
+        ::usleep(delayMicroseconds);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        const bool sourceLeft = fs::exists(source), targetMade = fs::exists(target);
+        EXPECT_TRUE(sourceLeft || targetMade) << delayMicroseconds;
+        if (sourceLeft) {
+            EXPECT_TRUE(ReadFile(source) == contents) << "source changed, " << delayMicroseconds;
+        }
+        if (targetMade) {
+            EXPECT_TRUE(ReadFile(target) == contents) << "partial target, " << delayMicroseconds;
+        }
+        for (const auto& entry : fs::directory_iterator(other_->Path()))
+            EXPECT_EQ(entry.path(), target) << "left behind, " << delayMicroseconds;
+        fs::remove(source);
+        fs::remove(target);
+    }
 }
 
 TEST_F(AcrossFileSystems, ALinkMovesAsALink)

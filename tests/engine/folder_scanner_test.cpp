@@ -1,5 +1,6 @@
 #include "FakeObserver.h"
 #include "FolderOrder.h"
+#include "ChildProcess.h"
 #include "FolderScanner.h"
 #include "TestPictures.h"
 #include "TrashFolders.h"
@@ -80,6 +81,25 @@ TEST_F(ScanFixture, LinksAndSpecialFiles)
     root += "pictures/";
     EXPECT_EQ(Scan(), (std::vector<std::string>{"link.jpg", "own.jpg"}));
     EXPECT_EQ(catalogue.PicList[0].Size, 5);
+}
+
+TEST_F(ScanFixture, OddNamesLoopsAndUnreadableFoldersDoNotStopTheWalk)
+{
+    const std::string longName = std::string(251, 'n') + ".jpg";  // 255 bytes
+    for (const std::string& name :
+         {std::string("a\nb.jpg"), std::string("-x.jpg"), std::string("\xff\xfe.jpg"), longName})
+        Touch("odd/" + name);
+    fs::create_directory_symlink(root, root + "odd/loop");
+    Touch("odd/locked/hidden.jpg");
+    Touch("odd/z.jpg");
+    fs::permissions(root + "odd/locked", fs::perms::none);
+    // Searched as a user that the folder's permissions bind.
+    fs::permissions(root, fs::perms::all);
+    fs::permissions(root + "odd", fs::perms::all);
+    const int found = test::AsUnprivilegedUser([this] { return static_cast<int>(Scan().size()); });
+    fs::permissions(root + "odd/locked", fs::perms::owner_all);
+    EXPECT_EQ(found, 5);
+    ::unlink((root + "odd/\xff\xfe.jpg").c_str());  // a name QTemporaryDir cannot remove
 }
 
 TEST_F(ScanFixture, RecordsSizesOfHiddenReadOnlyAndHugeFiles)

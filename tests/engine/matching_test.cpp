@@ -64,8 +64,9 @@ TEST(Matcher, SignsMustAgree)
 {
     SimilarityMatcher matcher;
     matcher.Add(0, Entries(1, 200), 30, 40);
+    const TSignature positive = Entries(1, 200);
     TSignature negative;
-    for (TWaveletPoint p : Entries(1, 200).Positive())
+    for (TWaveletPoint p : positive.Positive())
         negative.AddNegative(p);
     EXPECT_FALSE(matcher.FindNearest(negative, 30, 40));
 }

@@ -4,6 +4,7 @@
 
 #include "AnalysisWorkers.h"
 #include "Catalogue.h"
+#include "ChildProcess.h"
 #include "PictureAnalysis.h"
 #include "TestPictures.h"
 
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <span>
 
@@ -69,6 +72,23 @@ TEST_F(AnalysisWorkersTest, HandOverWhatOneByOneAnalysisGives)
             EXPECT_TRUE(same(got->Signature.Negative(), expected[i]->Signature.Negative())) << "picture " << i;
         }
     }
+}
+
+TEST_F(AnalysisWorkersTest, APassFarBehindWakesTheWorkersAgain)
+{
+    // One worker fills its whole window long before the pass takes its first
+    // picture and then sleeps; each picture taken must wake it for the next,
+    // or the pass waits for ever (and the child is ended by the time limit).
+    const bool finished = test::RunInChild(
+                              [this] {
+                                  AnalysisWorkers workers(catalogue, 1);
+                                  std::this_thread::sleep_for(std::chrono::seconds(2));
+                                  for (int i = 0; i < PictureCount; ++i)
+                                      workers.Take(i);
+                              },
+                              60)
+                              .finished;
+    EXPECT_TRUE(finished);
 }
 
 TEST_F(AnalysisWorkersTest, EndingEarlyLetsTheWorkersGo)

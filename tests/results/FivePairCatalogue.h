@@ -5,6 +5,7 @@
 //   row 0 (0,1) 90   row 1 (2,0) 80   row 2 (1,2) 70   row 3 (3,0) 60   row 4 (3,4) 50.
 
 #include "Catalogue.h"
+#include "FolderScanner.h"
 #include "TemporaryFiles.h"
 
 #include <string>
@@ -20,6 +21,9 @@ inline void FillFivePairCatalogue(Catalogue& catalogue, const TemporaryFolder& f
         TPicInfo picture;
         picture.FileName = "p" + std::to_string(i) + ".jpg";
         WriteFile(folder.Path() / picture.FileName, "picture " + std::to_string(i));
+        struct stat info {};
+        ::stat((folder.Path() / picture.FileName).c_str(), &info);
+        picture.Identity = IdentityOf(info);
         catalogue.PicList.push_back(picture);
     }
     catalogue.PairList = {{0, 1, 90}, {2, 0, 80}, {1, 2, 70}, {3, 0, 60}, {3, 4, 50}};

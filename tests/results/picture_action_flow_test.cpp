@@ -118,6 +118,26 @@ TEST_F(PictureActionFlow, AFileRemovedBehindOurBackIsReported)
     EXPECT_EQ(*SelectedPicturePath(catalogue_, 0, PairSide::Right), folder_.Folder() + "p1.jpg");
 }
 
+TEST_F(PictureActionFlow, AFileReplacedBehindOurBackIsReportedAndLeftAlone)
+{
+    // Before the click: another file under the same name.
+    WriteFile(folder_.Path() / "other.jpg", "another picture");
+    fs::rename(folder_.Path() / "other.jpg", folder_.Path() / "p1.jpg");
+    EXPECT_FALSE(DeleteSelectedPicture(catalogue_, 0, PairSide::Right, prompts_).refresh);
+    // While the question is open: the file rewritten in place.
+    prompts_.confirm = [this](const std::string&) {
+        WriteFile(folder_.Path() / "p0.jpg", "edited, and longer now");
+        return true;
+    };
+    EXPECT_FALSE(DeleteSelectedPicture(catalogue_, 0, PairSide::Left, prompts_).refresh);
+    EXPECT_EQ(shown_,
+              (Strings{"error: This file has changed since the search:\n\rp1.jpg",
+                       "error: This file has changed since the search:\n\rp0.jpg"}));
+    EXPECT_EQ(ReadFile(folder_.Path() / "p1.jpg"), "another picture");
+    EXPECT_EQ(ReadFile(folder_.Path() / "p0.jpg"), "edited, and longer now");
+    ExpectUnchanged();
+}
+
 TEST_F(PictureActionFlow, ReadOnlyFilesAreDeleted)
 {
     fs::permissions(folder_.Path() / "p4.jpg", fs::perms::owner_read);

@@ -1,0 +1,15 @@
+// Any bytes given to the one-eighth-scale JPEG decoder: a picture or a
+// PictureError, nothing else.
+
+#include "FuzzAllowance.h"
+#include "JpegCodec.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    orvanel::fuzz::FuzzAllowance allowance;
+    try {
+        orvanel::DecodeJpegEighth({data, size}, allowance);
+    } catch (const orvanel::PictureError&) {
+    }
+    return 0;
+}

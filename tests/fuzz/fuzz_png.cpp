@@ -1,0 +1,14 @@
+// Any bytes given to the PNG decoder: a picture or a PictureError, nothing else.
+
+#include "FuzzAllowance.h"
+#include "PictureDecoders.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    orvanel::fuzz::FuzzAllowance allowance;
+    try {
+        orvanel::DecodePng({data, size}, allowance);
+    } catch (const orvanel::PictureError&) {
+    }
+    return 0;
+}
