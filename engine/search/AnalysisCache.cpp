@@ -1,5 +1,7 @@
 #include "AnalysisCache.h"
 
+#include "FolderScanner.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,9 +10,10 @@ namespace orvanel {
 
 namespace {
 
+// Never waits: a file turned into a fifo since the scan opens at once.
 bool CanBeRead(const std::string& path)
 {
-    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0)
         return false;
     close(descriptor);
@@ -19,21 +22,20 @@ bool CanBeRead(const std::string& path)
 
 }  // namespace
 
-std::optional<FileIdentity> IdentityOf(const std::string& path)
+std::optional<CachedFileKey> CacheKeyOf(const std::string& path)
 {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
         return std::nullopt;
-    return FileIdentity{static_cast<std::int64_t>(info.st_size),
-                        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
-                        static_cast<std::uint64_t>(info.st_ino)};
+    const FileIdentity identity = IdentityOf(info);
+    return CachedFileKey{identity.size, identity.modifiedNanoseconds, identity.inode};
 }
 
 AnalysisOutcome AnalyseThroughCache(const std::string& path, AnalysisCache* cache, MemoryBudget* budget)
 {
     if (!cache)
         return AnalysePicture(path, budget);
-    const std::optional<FileIdentity> identity = IdentityOf(path);
+    const std::optional<CachedFileKey> identity = CacheKeyOf(path);
     if (!identity)
         return AnalysePicture(path, budget);
     if (const AnalysisOutcome* kept = cache->Find(path, *identity))

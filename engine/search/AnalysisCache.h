@@ -16,15 +16,18 @@
 
 namespace orvanel {
 
-struct FileIdentity {
+// What the cache knows a file by. The device is left out on purpose: removable
+// and network file systems may come back under another device number, and
+// that alone must not throw their analyses away.
+struct CachedFileKey {
     std::int64_t size = 0;
     std::int64_t modifiedNs = 0;
     std::uint64_t inode = 0;
-    bool operator==(const FileIdentity&) const = default;
+    bool operator==(const CachedFileKey&) const = default;
 };
 
 // The identity of the file at `path` (links followed), nothing when it cannot be examined.
-std::optional<FileIdentity> IdentityOf(const std::string& path);
+std::optional<CachedFileKey> CacheKeyOf(const std::string& path);
 
 // What the analysis of a picture gave: its analysis, or nothing when it cannot be analysed.
 using AnalysisOutcome = std::optional<PictureAnalysis>;
@@ -33,8 +36,8 @@ class AnalysisCache {
 public:
     virtual ~AnalysisCache() = default;
     // The outcome kept for this file, or null when none is kept for it as it is now.
-    virtual const AnalysisOutcome* Find(const std::string& path, const FileIdentity& identity) const = 0;
-    virtual void Keep(const std::string& path, const FileIdentity& identity, const AnalysisOutcome& outcome) = 0;
+    virtual const AnalysisOutcome* Find(const std::string& path, const CachedFileKey& identity) const = 0;
+    virtual void Keep(const std::string& path, const CachedFileKey& identity, const AnalysisOutcome& outcome) = 0;
 };
 
 // The analysis of the picture at `path`, taken from `cache` when it holds one

@@ -233,7 +233,7 @@ void AnalysisCacheFile::Load()
              " entries that do not hold together; those files are analysed afresh");
 }
 
-const AnalysisOutcome* AnalysisCacheFile::Find(const std::string& path, const FileIdentity& identity) const
+const AnalysisOutcome* AnalysisCacheFile::Find(const std::string& path, const CachedFileKey& identity) const
 {
     const auto found = loaded_.find(path);
     if (found == loaded_.end() || !(found->second.identity == identity))
@@ -242,7 +242,7 @@ const AnalysisOutcome* AnalysisCacheFile::Find(const std::string& path, const Fi
     return &found->second.outcome;
 }
 
-void AnalysisCacheFile::Keep(const std::string& path, const FileIdentity& identity, const AnalysisOutcome& outcome)
+void AnalysisCacheFile::Keep(const std::string& path, const CachedFileKey& identity, const AnalysisOutcome& outcome)
 {
     if (!writable_)
         return;

@@ -31,8 +31,8 @@ public:
     AnalysisCacheFile(const AnalysisCacheFile&) = delete;
     AnalysisCacheFile& operator=(const AnalysisCacheFile&) = delete;
 
-    const AnalysisOutcome* Find(const std::string& path, const FileIdentity& identity) const override;
-    void Keep(const std::string& path, const FileIdentity& identity, const AnalysisOutcome& outcome) override;
+    const AnalysisOutcome* Find(const std::string& path, const CachedFileKey& identity) const override;
+    void Keep(const std::string& path, const CachedFileKey& identity, const AnalysisOutcome& outcome) override;
 
     // Writes what was kept since opening and lets go of the file.
     void Save();
@@ -45,7 +45,7 @@ public:
 
 private:
     struct Entry {
-        FileIdentity identity;
+        CachedFileKey identity;
         AnalysisOutcome outcome;
     };
 

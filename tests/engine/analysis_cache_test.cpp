@@ -73,7 +73,7 @@ protected:
         cache.Save();
         ASSERT_EQ(JoinedWarnings(cache), "");
     }
-    static FileIdentity Identity(int k) { return {1000 + k, 1'700'000'000'123'456'789LL + k, 4242u + k}; }
+    static CachedFileKey Identity(int k) { return {1000 + k, 1'700'000'000'123'456'789LL + k, 4242u + k}; }
 
     QTemporaryDir dir_;
     std::string path_;
@@ -92,8 +92,8 @@ TEST_F(AnalysisCacheFileTest, GivesBackWhatWasKeptForTheSameFileOnly)
     EXPECT_FALSE(broken->has_value());
 
     // Any change of size, time or inode, or another path, and the file is analysed afresh.
-    FileIdentity changed = Identity(7);
-    for (auto field : {&FileIdentity::size, &FileIdentity::modifiedNs}) {
+    CachedFileKey changed = Identity(7);
+    for (auto field : {&CachedFileKey::size, &CachedFileKey::modifiedNs}) {
         changed = Identity(7);
         ++(changed.*field);
         EXPECT_EQ(cache.Find("/pictures/7.jpg", changed), nullptr);
