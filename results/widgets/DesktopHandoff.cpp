@@ -1,6 +1,7 @@
 #include "DesktopHandoff.h"
 
 #include "FileActions.h"
+#include "PathText.h"
 
 #include <QByteArray>
 #include <QDBusConnection>
@@ -11,16 +12,6 @@
 #include <QStringList>
 
 namespace orvanel {
-
-namespace {
-
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
-
-}  // namespace
 
 UrlOpener DesktopUrlOpener()
 {
