@@ -34,7 +34,8 @@ DesktopOpening OpenPictureWithDesktop(const std::string& path, const UrlOpener& 
 void RevealInFileManager(const std::string& path, QObject* context, const std::function<void()>& failed,
                          const UrlOpener& open)
 {
-    const QUrl folder = LocalFileUrl(FolderOf(path));
+    // A folder URL ends in "/", as file managers write it.
+    const QUrl folder = LocalFileUrl(WithTrailingSlash(FolderOf(path)));
     const auto openFolder = [folder, open, failed] {
         if (!open(folder) && failed)
             failed();
