@@ -1,15 +1,13 @@
 #pragma once
-// The catalogue and the pairs of a search as one JSON document.
+// The catalogue and the pairs of a search as one JSON document: one picture or
+// one pair per line, each written by Qt's JSON writer. Paths are bytes; those
+// that are not UTF-8 show U+FFFD in place of each bad sequence.
 
 #include "Catalogue.h"
 
 #include <ostream>
-#include <string>
 
 namespace orvanel {
-
-// A JSON string literal of `bytes`; bytes that are not UTF-8 become U+FFFD.
-std::string JsonString(const std::string& bytes);
 
 void WriteJsonReport(std::ostream& out, const Catalogue& catalogue, bool withSignatures);
 

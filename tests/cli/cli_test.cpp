@@ -6,12 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
+#include <sstream>
 #include <thread>
 
 namespace orvanel {
@@ -63,13 +68,38 @@ TEST(CommandLine, FolderRowsAreAbsoluteAndLexical)
     EXPECT_EQ(AbsoluteFolderRow("../../../x", "/a"), "/x/");  // no climbing above the root
 }
 
-TEST(JsonReport, StringsAreEscapedAndInvalidUtf8Replaced)
+TEST(JsonReport, EveryPictureAndPairWithPathsReadable)
 {
-    EXPECT_EQ(JsonString("a\"b\\c"), "\"a\\\"b\\\\c\"");
-    EXPECT_EQ(JsonString("tab\there"), "\"tab\\u0009here\"");
-    EXPECT_EQ(JsonString("caf\xc3\xa9"), "\"caf\xc3\xa9\"");
-    EXPECT_EQ(JsonString("bad\xff.jpg"), "\"bad\xEF\xBF\xBD.jpg\"");
-    EXPECT_EQ(JsonString("\xc0\xaf"), "\"\xEF\xBF\xBD\xEF\xBF\xBD\"");  // overlong form
+    Catalogue catalogue;
+    catalogue.PathList = {"/p/"};
+    for (const char* name : {"a\"b\\c.jpg", "caf\xc3\xa9\tx.jpg", "bad\xff.jpg", "\xc0\xaf.jpg"}) {
+        TPicInfo& picture = catalogue.PicList.emplace_back();
+        picture.FileName = name;
+        picture.Size = 7;
+        picture.CCVStage = TCCVStage::Full;
+        picture.Height = 3;
+        picture.Width = 4;
+    }
+    catalogue.PairList = {{.PicIndex1 = 0, .PicIndex2 = 2, .Similarity = 87}};
+    std::ostringstream out;
+    WriteJsonReport(out, catalogue, false);
+    const std::string text = out.str();
+
+    QJsonParseError error{};
+    const QJsonObject report = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << text;
+    const QJsonArray pictures = report["pictures"].toArray();
+    ASSERT_EQ(pictures.size(), 4);
+    const QString replacement(QChar(0xFFFD));
+    EXPECT_EQ(pictures[0]["path"].toString(), QStringLiteral("/p/a\"b\\c.jpg"));
+    EXPECT_EQ(pictures[1]["path"].toString(), QStringLiteral("/p/caf\u00e9\tx.jpg"));
+    EXPECT_EQ(pictures[2]["path"].toString(), "/p/bad" + replacement + ".jpg");
+    EXPECT_TRUE(pictures[3]["path"].toString().startsWith("/p/" + replacement)) << text;
+    EXPECT_EQ(pictures[1]["stage"].toString(), QStringLiteral("full"));
+    EXPECT_EQ(pictures[1]["width"].toInt(), 4);
+    EXPECT_EQ(report["pairs"].toArray(),
+              QJsonArray({QJsonObject{{"original", 0}, {"duplicate", 2}, {"similarity", 87}}}));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 7);  // one picture or pair a line
 }
 
 struct ScannerRun {
