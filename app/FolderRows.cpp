@@ -1,5 +1,7 @@
 #include "FolderRows.h"
 
+#include "PathText.h"
+
 #include <QByteArray>
 
 #include <sys/stat.h>
@@ -17,17 +19,16 @@ bool IsFolder(const std::string& path)
 
 std::string FolderRow(const std::string& folder)
 {
-    return !folder.empty() && folder.back() == '/' ? folder : folder + '/';
+    return WithTrailingSlash(folder);
 }
 
 std::optional<std::string> DroppedItemRow(const std::string& path)
 {
     if (IsFolder(path))
         return FolderRow(path);
-    const std::size_t lastDelimiter = path.rfind('/');
-    if (lastDelimiter == std::string::npos)
+    if (path.find('/') == std::string::npos)
         return std::nullopt;
-    const std::string folder = lastDelimiter == 0 ? std::string("/") : path.substr(0, lastDelimiter);
+    const std::string folder = FolderOf(path);
     if (!IsFolder(folder))
         return std::nullopt;
     return FolderRow(folder);

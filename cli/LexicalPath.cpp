@@ -1,30 +1,17 @@
 #include "LexicalPath.h"
 
-#include <sstream>
-#include <vector>
+#include "PathText.h"
+
+#include <filesystem>
 
 namespace orvanel {
 
 std::string AbsoluteFolderRow(const std::string& path, const std::string& currentFolder)
 {
+    // Purely lexical: a folder reached through a link keeps the name the user
+    // gave it, as the window's folder rows do.
     const std::string full = path.starts_with('/') ? path : currentFolder + "/" + path;
-    std::vector<std::string> parts;
-    std::istringstream pieces(full);
-    std::string part;
-    while (std::getline(pieces, part, '/')) {
-        if (part.empty() || part == ".")
-            continue;
-        if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-        } else {
-            parts.push_back(part);
-        }
-    }
-    std::string row = "/";
-    for (const std::string& name : parts)
-        row += name + "/";
-    return row;
+    return WithTrailingSlash(std::filesystem::path(full).lexically_normal().string());
 }
 
 }  // namespace orvanel

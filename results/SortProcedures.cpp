@@ -1,5 +1,7 @@
 #include "SortProcedures.h"
 
+#include "PathText.h"
+
 #include <algorithm>
 #include <array>
 #include <stdexcept>
@@ -9,12 +11,6 @@
 namespace orvanel {
 
 namespace {
-
-unsigned char UpperAscii(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - ('a' - 'A')) : byte;
-}
 
 // A full path as its two parts, folder then name, read as one sequence of
 // bytes without joining them.

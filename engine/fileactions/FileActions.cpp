@@ -1,5 +1,7 @@
 #include "FileActions.h"
 
+#include "PathText.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <stdlib.h>  // mkostemp
@@ -32,14 +34,6 @@ public:
 private:
     int fd_;
 };
-
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // Makes a new directory entry durable. File systems that cannot sync a
 // directory say so with EINVAL; that is not a failure of the move.
@@ -217,9 +211,7 @@ bool FileExistsAt(const std::string& path)
 
 std::string MoveTargetPath(const std::string& folder, const std::string& fileName)
 {
-    if (folder.empty() || folder.back() != '/')
-        return folder + "/" + fileName;
-    return folder + fileName;
+    return WithTrailingSlash(folder) + fileName;
 }
 
 int MoveFileNoReplace(const std::string& source, const std::string& target)

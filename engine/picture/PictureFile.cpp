@@ -1,5 +1,6 @@
 #include "PictureFile.h"
 
+#include "PathText.h"
 #include "PictureTypes.h"
 
 #include <fcntl.h>
@@ -72,11 +73,7 @@ std::string PictureTypeText(const std::string& path)
     const std::size_t dot = path.rfind('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return {};
-    std::string type = path.substr(dot + 1);
-    for (char& c : type)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - ('a' - 'A'));
-    return type;
+    return UpperAsciiText(path.substr(dot + 1));
 }
 
 PictureType PictureTypeOf(const std::string& path)

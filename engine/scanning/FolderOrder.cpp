@@ -1,5 +1,7 @@
 #include "FolderOrder.h"
 
+#include "PathText.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,15 +10,6 @@
 #include <memory>
 
 namespace orvanel {
-
-namespace {
-
-unsigned char UpperAscii(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
-}  // namespace
 
 bool FolderNameLess(std::string_view a, std::string_view b)
 {
@@ -79,10 +72,7 @@ std::vector<FolderEntry> ListFolder(const std::string& folder)
             if (fstatat(dirfd(dir.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0)
                 type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISLNK(info.st_mode) ? DT_LNK : DT_REG;
         }
-        std::string upper(name);
-        for (char& c : upper)
-            c = static_cast<char>(UpperAscii(static_cast<unsigned char>(c)));
-        keyed.push_back({std::move(upper), {std::string(name), type == DT_DIR, type == DT_LNK}});
+        keyed.push_back({UpperAsciiText(std::string(name)), {std::string(name), type == DT_DIR, type == DT_LNK}});
     }
     std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
         if (const int order = a.upper.compare(b.upper); order != 0)

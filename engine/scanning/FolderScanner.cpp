@@ -1,6 +1,7 @@
 #include "FolderScanner.h"
 
 #include "FolderOrder.h"
+#include "PathText.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,9 +111,7 @@ FileIdentity IdentityOf(const struct stat& info)
 void ScanFolder(Catalogue& catalogue, const std::string& folder, const FileTypes& types, const TrashFolders& trash,
                 SearchObserver& observer)
 {
-    std::string path = folder;
-    if (path.empty() || path.back() != '/')
-        path += '/';
+    std::string path = WithTrailingSlash(folder);
     FolderWalk(catalogue, types, trash, observer).Walk(path);
 }
 

@@ -1,5 +1,7 @@
 #include "TrashFolders.h"
 
+#include "PathText.h"
+
 #include <mntent.h>
 
 #include <algorithm>
@@ -10,13 +12,6 @@
 namespace orvanel {
 
 namespace {
-
-std::string WithTrailingSlash(std::string path)
-{
-    if (path.empty() || path.back() != '/')
-        path += '/';
-    return path;
-}
 
 std::string UserTrash()
 {

@@ -1,6 +1,7 @@
 #include "DesktopHandoff.h"
 
 #include "FileActions.h"
+#include "PathText.h"
 
 #include <QByteArray>
 #include <QDBusConnection>
@@ -11,16 +12,6 @@
 #include <QStringList>
 
 namespace orvanel {
-
-namespace {
-
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
-
-}  // namespace
 
 UrlOpener DesktopUrlOpener()
 {
@@ -43,7 +34,8 @@ DesktopOpening OpenPictureWithDesktop(const std::string& path, const UrlOpener& 
 void RevealInFileManager(const std::string& path, QObject* context, const std::function<void()>& failed,
                          const UrlOpener& open)
 {
-    const QUrl folder = LocalFileUrl(FolderOf(path));
+    // A folder URL ends in "/", as file managers write it.
+    const QUrl folder = LocalFileUrl(WithTrailingSlash(FolderOf(path)));
     const auto openFolder = [folder, open, failed] {
         if (!open(folder) && failed)
             failed();

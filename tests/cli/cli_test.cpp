@@ -73,6 +73,7 @@ TEST(CommandLine, FolderRowsAreAbsoluteAndLexical)
     EXPECT_EQ(AbsoluteFolderRow("/x//y/.", "/ignored"), "/x/y/");
     EXPECT_EQ(AbsoluteFolderRow("..", "/"), "/");
     EXPECT_EQ(AbsoluteFolderRow(".", "/"), "/");
+    EXPECT_EQ(AbsoluteFolderRow("../../../x", "/a"), "/x/");  // no climbing above the root
 }
 
 TEST(JsonReport, EveryPictureAndPairWithPathsReadable)
