@@ -26,6 +26,8 @@ struct ByteSource {
     std::size_t Take(std::uint8_t* out, std::size_t count)
     {
         count = std::min(count, data.size() - position);
+        if (count == 0)
+            return 0;  // an empty source may have no data pointer at all
         std::memcpy(out, data.data() + position, count);
         position += count;
         return count;
