@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 
 namespace orvanel {
 namespace {
@@ -120,6 +121,20 @@ TEST_F(SearchFixture, BrokenPicturesArePassedOver)
     EXPECT_EQ(catalogue.PairList[0].PicIndex1, 2);
     EXPECT_EQ(observer.pictureCounts.back(), std::make_pair(4, 4));
     EXPECT_EQ(observer.pairCounts, std::vector<int>{1});
+}
+
+TEST_F(SearchFixture, ExhaustedMemoryEndsTheSearchWithAPlainMessageAndKeepsThePairs)
+{
+    struct OutOfMemoryAtFirstPair : test::FakeObserver {
+        void PairsFound(int) override { throw std::bad_alloc(); }
+    } observer;
+    MakePictures(4);
+    request.Rows = {root};
+    result = RunSearch(request, observer);
+    ASSERT_TRUE(result.Failure);
+    EXPECT_EQ(UserMessage(*result.Failure), "There is not enough memory to go on with the search.");
+    EXPECT_EQ(catalogue.PairList.size(), 1u);
+    EXPECT_EQ(result.PicturesReached, 2);
 }
 
 }  // namespace
