@@ -55,12 +55,13 @@ std::optional<Error> DeletePicture(Catalogue& catalogue, int picIndex)
     return std::nullopt;
 }
 
-std::optional<Error> MovePicture(Catalogue& catalogue, int picIndex, const std::string& targetFolder)
+std::optional<Error> MovePicture(Catalogue& catalogue, int picIndex, const std::string& targetFolder,
+                                 const FileMove& moveFile)
 {
     if (!IsPictureIndex(catalogue, picIndex))
         return Error(ErrorKind::NotInResults);
     const TPicInfo& picture = catalogue.PicList[picIndex];
-    if (const int code = MoveFileNoReplace(catalogue.FullPath(picture), MoveTargetPath(targetFolder, picture.FileName)))
+    if (const int code = moveFile(catalogue.FullPath(picture), MoveTargetPath(targetFolder, picture.FileName)))
         return Error(ErrorKind::MoveFailed, picture.FileName, code);
     RemovePictureFromResults(catalogue, picIndex);
     return std::nullopt;
