@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -173,7 +174,8 @@ private:
     // systems copies the whole file. Meanwhile the window keeps painting, says
     // on `side`'s caption that a move is in progress, and keeps disabled every
     // control that could start another action or change the results.
-    int MoveFileOffTheWindowsThread(PairSide side, const std::string& source, const std::string& target);
+    std::optional<Error> MoveFileOffTheWindowsThread(PairSide side, const std::string& source,
+                                                     const std::string& target);
 
     // The progress of the running search, or of the last one, as shown.
     struct ShownCounts {

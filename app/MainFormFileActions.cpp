@@ -17,9 +17,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
-#include <cerrno>
 #include <exception>
-#include <new>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -49,7 +48,8 @@ FileActionPrompts TMainForm::FileActionDialogs(PairSide side)
     return prompts;
 }
 
-int TMainForm::MoveFileOffTheWindowsThread(PairSide side, const std::string& source, const std::string& target)
+std::optional<Error> TMainForm::MoveFileOffTheWindowsThread(PairSide side, const std::string& source,
+                                                            const std::string& target)
 {
     moving_ = true;
     std::vector<QWidget*> controls = ControlsLockedDuringSearch();
@@ -70,15 +70,16 @@ int TMainForm::MoveFileOffTheWindowsThread(PairSide side, const std::string& sou
     // The result comes back through the window's event queue, which the loop
     // below keeps serving: painting, timers, and the close request kept for later.
     QEventLoop waiting;
-    int result = 0;
+    std::optional<Error> result;
+    std::exception_ptr failure;
     std::thread mover([&] {
         if (moveProbe_)
             moveProbe_();
-        int error = 0;
+        std::optional<Error> error;
         try {
             error = MoveFileNoReplace(source, target);
-        } catch (const std::bad_alloc&) {
-            error = ENOMEM;
+        } catch (...) {
+            failure = std::current_exception();  // rethrown on the window's thread below
         }
         QMetaObject::invokeMethod(
             &waiting,
@@ -97,6 +98,8 @@ int TMainForm::MoveFileOffTheWindowsThread(PairSide side, const std::string& sou
     for (const auto& [control, enabled] : locked)
         control->setEnabled(enabled);
     moving_ = false;
+    if (failure)
+        std::rethrow_exception(failure);
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include "MainForm.h"
 
 #include "DesktopHandoff.h"
+#include "Error.h"
 #include "PairListModel.h"
 #include "PairPreview.h"
 #include "PanelWidgets.h"
@@ -193,7 +194,7 @@ void TMainForm::ShowLoadedPair(const PairPreviewContent& content)
         captions[side]->setText(loaded.Loaded() ? loaded.caption : tr("No Image"));
         shownPictures_[side] = loaded.Loaded() ? loaded.picture : -1;
         if (!loaded.Loaded())
-            errors << loaded.error;
+            errors << QString::fromStdString(UserMessage(*loaded.error));
     }
     PercentLabel->setText(content.percent);
     UpdateFileButtons();

@@ -61,9 +61,9 @@ std::optional<std::string> FolderPathBytes(const QString& shown)
         }
         path += "/" + name;
     }
-    if (path.empty())
-        path = "/";
-    return IsFolder(path) ? std::optional<std::string>(path) : std::nullopt;
+    // No component named: the root.
+    const std::string found = path.empty() ? std::string("/") : path;
+    return IsFolder(found) ? std::optional<std::string>(found) : std::nullopt;
 }
 
 }  // namespace orvanel

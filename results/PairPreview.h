@@ -8,6 +8,7 @@
 // changes.
 
 #include "Catalogue.h"
+#include "Error.h"
 
 #include <QImage>
 #include <QLocale>
@@ -15,6 +16,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace orvanel {
@@ -36,11 +38,11 @@ struct PairPreviewRequest {
 
 struct PreviewSideContent {
     int picture = -1;
-    QImage image;     // outlined; null when `error` is set
-    QSize fullSize;   // the picture's own size, which the caption gives
-    QString caption;  // "JPG  220 x 290  17 KB"
-    QString error;    // why the picture did not load; empty when it did
-    bool Loaded() const { return error.isEmpty(); }
+    QImage image;                // outlined; null when `error` is set
+    QSize fullSize;              // the picture's own size, which the caption gives
+    QString caption;             // "JPG  220 x 290  17 KB"
+    std::optional<Error> error;  // why the picture did not load
+    bool Loaded() const { return !error; }
 };
 
 struct PairPreviewContent {

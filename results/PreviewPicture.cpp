@@ -36,9 +36,32 @@ QByteArray DecoderFor(PictureType type)
     return {};
 }
 
-QString Failure(const std::string& path, const QString& reason)
+// The picture at `path` decoded; throws PictureError saying why it cannot be.
+PreviewPicture Decode(const std::string& path, QSize bound)
 {
-    return QStringLiteral("Cannot load picture \"%1\".\n%2").arg(QString::fromUtf8(path), reason);
+    const QByteArray decoder = DecoderFor(PictureTypeOf(path));
+    if (decoder.isEmpty())
+        throw PictureError("No decoder for this file extension.");
+    QFile file;
+    file.open(OpenPictureFile(path), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    QImageReader reader(&file, decoder);
+    reader.setAutoDetectImageFormat(false);
+    const QSize fullSize = reader.size();
+    if (!fullSize.isValid())
+        throw PictureError(reader.errorString().toStdString());
+    if (bound.isValid()) {
+        const QSize shown = FitPictureSize(fullSize, bound);
+        if (shown != fullSize && !shown.isEmpty())
+            reader.setScaledSize(shown);
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        throw PictureError(reader.errorString().toStdString());
+    const QImage::Format paintable =
+        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (image.format() != paintable)
+        image = image.convertToFormat(paintable);
+    return {image, fullSize, std::nullopt};
 }
 
 }  // namespace
@@ -47,37 +70,11 @@ PreviewPicture LoadPreviewPicture(const std::string& path, QSize bound)
 {
     static std::once_flag limitSet;
     std::call_once(limitSet, [] { QImageReader::setAllocationLimit(FullDecodeLimitMb); });
-
-    const QByteArray decoder = DecoderFor(PictureTypeOf(path));
-    if (decoder.isEmpty())
-        return {{}, {}, Failure(path, QStringLiteral("No decoder for this file extension."))};
-
-    int fd = -1;
     try {
-        fd = OpenPictureFile(path);
+        return Decode(path, bound);
     } catch (const PictureError& error) {
-        return {{}, {}, Failure(path, QString::fromLocal8Bit(error.what()))};
+        return {{}, {}, error.OfPicture(path)};
     }
-    QFile file;
-    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    QImageReader reader(&file, decoder);
-    reader.setAutoDetectImageFormat(false);
-    const QSize fullSize = reader.size();
-    if (!fullSize.isValid())
-        return {{}, {}, Failure(path, reader.errorString())};
-    if (bound.isValid()) {
-        const QSize shown = FitPictureSize(fullSize, bound);
-        if (shown != fullSize && !shown.isEmpty())
-            reader.setScaledSize(shown);
-    }
-    QImage image = reader.read();
-    if (image.isNull())
-        return {{}, fullSize, Failure(path, reader.errorString())};
-    const QImage::Format paintable =
-        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    if (image.format() != paintable)
-        image = image.convertToFormat(paintable);
-    return {image, fullSize, {}};
 }
 
 }  // namespace orvanel

@@ -1,20 +1,22 @@
 #pragma once
 // Decoding a picture for the pair preview, at the size it is shown at.
 
+#include "Error.h"
+
 #include <QImage>
 #include <QSize>
-#include <QString>
 
+#include <optional>
 #include <string>
 
 namespace orvanel {
 
-// A decoded picture, or the message saying why it could not be decoded.
+// A decoded picture, or why it could not be decoded.
 struct PreviewPicture {
     QImage image;    // null when `error` is set
     QSize fullSize;  // the picture's own size, as its file's header gives it
-    QString error;   // empty on success
-    bool Loaded() const { return error.isEmpty(); }
+    std::optional<Error> error;
+    bool Loaded() const { return !error; }
 };
 
 // Reads the file at `path` (bytes, so names that are not UTF-8 open too) with
@@ -24,7 +26,7 @@ struct PreviewPicture {
 // aspect ratio kept: JPEG through libjpeg's scaled decoding, so even a 100
 // megapixel photo costs no full-size buffer. The picture comes back in a
 // format that can be painted on, with its alpha kept. Never throws; a missing,
-// unreadable, undecodable or too large file yields the reason in `error`.
+// unreadable, undecodable or too large file yields a `PictureUnreadable` error.
 PreviewPicture LoadPreviewPicture(const std::string& path, QSize bound = {});
 
 }  // namespace orvanel

@@ -29,6 +29,8 @@ std::string UserMessage(const Error& error)
         return FileFailure("Cannot move file ", error);
     case ErrorKind::NotInResults:
         return "This picture is no longer among the results.";
+    case ErrorKind::PictureUnreadable:
+        return "Cannot load picture \"" + error.fileName + "\".\n" + error.detail;
     case ErrorKind::SearchFailed:
     case ErrorKind::ActionFailed:
         break;

@@ -11,11 +11,12 @@
 namespace orvanel {
 
 enum class ErrorKind : std::uint8_t {
-    DeleteFailed,  // deleting `fileName` failed with the errno `code`
-    MoveFailed,    // moving `fileName` failed with the errno `code`
-    NotInResults,  // the picture acted on is no longer among the results
-    SearchFailed,  // the search ended early; `detail` says why
-    ActionFailed,  // an action on the results failed; `detail` says why
+    DeleteFailed,       // deleting `fileName` failed with the errno `code`
+    MoveFailed,         // moving `fileName` failed with the errno `code`
+    NotInResults,       // the picture acted on is no longer among the results
+    PictureUnreadable,  // the picture at the path `fileName` cannot be shown; `detail` says why
+    SearchFailed,       // the search ended early; `detail` says why
+    ActionFailed,       // an action on the results failed; `detail` says why
 };
 
 struct Error {
@@ -23,9 +24,13 @@ struct Error {
     Error(ErrorKind kind_, std::string fileName_, int code_) : kind(kind_), fileName(std::move(fileName_)), code(code_)
     {
     }
+    Error(ErrorKind kind_, std::string fileName_, std::string detail_)
+        : kind(kind_), fileName(std::move(fileName_)), detail(std::move(detail_))
+    {
+    }
 
     ErrorKind kind;
-    std::string fileName;  // the bare name of the file concerned, if any
+    std::string fileName;  // the file concerned, if any: its bare name, or its path where the kind says so
     int code = 0;          // the errno of the failed call, if any
     std::string detail;    // what the failing part said, if anything
 };

@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <cstdio>  // renameat2, RENAME_NOREPLACE
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,15 @@ public:
 private:
     int fd_;
 };
+
+// The steps below are system calls and speak errno: 0 or the errno of the
+// step that failed. The public calls make one `Error` of it.
+std::optional<Error> Failure(ErrorKind kind, const std::string& path, int code)
+{
+    if (code == 0)
+        return std::nullopt;
+    return Error(kind, std::filesystem::path(path).filename().string(), code);
+}
 
 // Makes a new directory entry durable. File systems that cannot sync a
 // directory say so with EINVAL; that is not a failure of the move.
@@ -214,30 +224,30 @@ std::string MoveTargetPath(const std::string& folder, const std::string& fileNam
     return WithTrailingSlash(folder) + fileName;
 }
 
-int MoveFileNoReplace(const std::string& source, const std::string& target)
+std::optional<Error> MoveFileNoReplace(const std::string& source, const std::string& target)
 {
     if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    const int error = errno;
+        return std::nullopt;
+    int error = errno;
     // EXDEV: another file system. EINVAL, ENOSYS: a file system or kernel that
     // cannot rename without replacing; copying with O_EXCL still never replaces.
     if (error == EXDEV || error == EINVAL || error == ENOSYS)
-        return MoveAcrossFileSystems(source, target);
-    return error;
+        error = MoveAcrossFileSystems(source, target);
+    return Failure(ErrorKind::MoveFailed, source, error);
 }
 
-int DeleteFilePermanently(const std::string& path)
+std::optional<Error> DeleteFilePermanently(const std::string& path)
 {
     // Links carry no permissions of their own; a chmod would change the target.
     struct stat status {};
     const bool madeWritable = ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
         (status.st_mode & S_IWUSR) == 0 && ::chmod(path.c_str(), (status.st_mode | S_IWUSR) & 07777) == 0;
     if (::unlink(path.c_str()) == 0)
-        return 0;
+        return std::nullopt;
     const int error = errno;
     if (madeWritable)
         ::chmod(path.c_str(), status.st_mode & 07777);
-    return error;
+    return Failure(ErrorKind::DeleteFailed, path, error);
 }
 
 }  // namespace orvanel

@@ -6,6 +6,9 @@
 // thread. A move across file systems copies the whole file first, so a window
 // that wants to stay responsive can run it on a worker thread.
 
+#include "Error.h"
+
+#include <optional>
 #include <string>
 
 namespace orvanel {
@@ -25,13 +28,14 @@ std::string MoveTargetPath(const std::string& folder, const std::string& fileNam
 // never replacing a file that appeared there meanwhile, and `source` removed.
 // A process killed at any moment leaves `source` in place and nothing
 // partial under `target`; a failure removes the copy. A symbolic link moves
-// as a link. Returns 0 on success, otherwise the errno of the failed step.
-int MoveFileNoReplace(const std::string& source, const std::string& target);
+// as a link. On failure, a `MoveFailed` error with the source's name and the
+// errno of the failed step.
+std::optional<Error> MoveFileNoReplace(const std::string& source, const std::string& target);
 
 // Removes `path` permanently (no trash). A regular file without owner write
 // permission gets it first; if the removal then fails, its permissions are
-// put back as they were. Returns 0 on success, otherwise the errno of the
-// failed removal.
-int DeleteFilePermanently(const std::string& path);
+// put back as they were. On failure, a `DeleteFailed` error with the file's
+// name and the errno of the failed removal.
+std::optional<Error> DeleteFilePermanently(const std::string& path);
 
 }  // namespace orvanel

@@ -49,8 +49,8 @@ std::optional<Error> DeletePicture(Catalogue& catalogue, int picIndex)
 {
     if (!IsPictureIndex(catalogue, picIndex))
         return Error(ErrorKind::NotInResults);
-    if (const int code = DeleteFilePermanently(catalogue.FullPath(picIndex)))
-        return Error(ErrorKind::DeleteFailed, catalogue.PicList[picIndex].FileName, code);
+    if (std::optional<Error> error = DeleteFilePermanently(catalogue.FullPath(picIndex)))
+        return error;
     RemovePictureFromResults(catalogue, picIndex);
     return std::nullopt;
 }
@@ -61,8 +61,9 @@ std::optional<Error> MovePicture(Catalogue& catalogue, int picIndex, const std::
     if (!IsPictureIndex(catalogue, picIndex))
         return Error(ErrorKind::NotInResults);
     const TPicInfo& picture = catalogue.PicList[picIndex];
-    if (const int code = moveFile(catalogue.FullPath(picture), MoveTargetPath(targetFolder, picture.FileName)))
-        return Error(ErrorKind::MoveFailed, picture.FileName, code);
+    if (std::optional<Error> error =
+            moveFile(catalogue.FullPath(picture), MoveTargetPath(targetFolder, picture.FileName)))
+        return error;
     RemovePictureFromResults(catalogue, picIndex);
     return std::nullopt;
 }

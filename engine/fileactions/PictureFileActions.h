@@ -38,8 +38,8 @@ std::optional<Error> DeletePicture(Catalogue& catalogue, int picIndex);
 
 // The file operation of a move, MoveFileNoReplace or a caller's way of running
 // it (a window runs it off its thread, since a move across file systems copies
-// the whole file). Returns 0 or the errno of the failed step.
-using FileMove = std::function<int(const std::string& source, const std::string& target)>;
+// the whole file). Fails as MoveFileNoReplace does.
+using FileMove = std::function<std::optional<Error>(const std::string& source, const std::string& target)>;
 
 // Moves the file of picture `picIndex` into `targetFolder` under its own name
 // through `moveFile`, never replacing a file there, and when that worked takes

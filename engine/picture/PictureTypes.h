@@ -1,9 +1,12 @@
 #pragma once
-// Pixel buffers of the picture pipeline and its one error type.
+// Pixel buffers of the picture pipeline, and the exception its decoders throw.
+
+#include "Error.h"
 
 #include <array>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace orvanel {
@@ -20,10 +23,15 @@ struct RgbImage {
 // The 128 x 128 grey picture that the signature is computed from, row by row.
 using GreyImage = std::array<std::uint8_t, 128 * 128>;
 
-// A picture that cannot be loaded, decoded or analysed.
+// A picture that cannot be loaded, decoded or analysed; `what()` says why.
+// The decoders beneath do not know the file's path, so the code that catches
+// one names the file and has the `Error` the user is told of. The reason is
+// kept by std::runtime_error, whose copies never throw.
 class PictureError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+
+    Error OfPicture(const std::string& path) const { return Error(ErrorKind::PictureUnreadable, path, what()); }
 };
 
 }  // namespace orvanel

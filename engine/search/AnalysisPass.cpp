@@ -5,36 +5,102 @@
 #include "ProcessorCount.h"
 #include "SimilarityMatcher.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 namespace orvanel {
+
+namespace {
+
+// The matching work of one block, in comparisons (pictures matched times the
+// pictures before them): a few tens of milliseconds on one core, so that a
+// stop asked for while a block is matched is taken up soon after, even among
+// a million pictures.
+constexpr std::int64_t BlockComparisons = std::int64_t(1) << 24;
+
+// Below this many comparisons a thread more costs more than it saves.
+constexpr std::int64_t ComparisonsPerThread = std::int64_t(1) << 17;
+
+using Analyses = std::vector<std::optional<PictureAnalysis>>;
+
+// Picture `first` (waiting for it) and the pictures after it whose analyses
+// are ready, as many as one block's matching work allows.
+void TakeBlock(AnalysisWorkers& workers, int first, int total, int earlierPictures, Analyses& block)
+{
+    const std::int64_t limit = std::min<std::int64_t>(
+        total - first, std::max<std::int64_t>(1, BlockComparisons / std::max(1, earlierPictures)));
+    block.clear();
+    block.push_back(workers.Take(first));
+    for (int next = first + 1; next - first < limit && workers.IsReady(next); ++next)
+        block.push_back(workers.Take(next));
+}
+
+// Adds the block's analysed pictures to `matcher` and finds the nearest match
+// of each among the pictures before it, on as many processors as the work is
+// worth.
+std::vector<std::optional<Match>> MatchBlock(SimilarityMatcher& matcher, int first, const Analyses& block,
+                                             int processors)
+{
+    const int firstAdded = matcher.Size();
+    for (std::size_t k = 0; k < block.size(); ++k) {
+        if (const std::optional<PictureAnalysis>& analysis = block[k])
+            matcher.Add(first + static_cast<int>(k), analysis->Signature, analysis->Height, analysis->Width);
+    }
+    const std::int64_t comparisons = std::int64_t(matcher.Size() - firstAdded) * matcher.Size();
+    const int threads = static_cast<int>(std::clamp<std::int64_t>(comparisons / ComparisonsPerThread, 1, processors));
+    return matcher.FindNearestOfAdded(firstAdded, matcher.Size(), threads);
+}
+
+void RecordPicture(Catalogue& catalogue, int index, PictureAnalysis&& analysis, const std::optional<Match>& match,
+                   SearchObserver& observer)
+{
+    TPicInfo& picture = catalogue.PicList[index];
+    picture.Height = analysis.Height;
+    picture.Width = analysis.Width;
+    picture.Signature = std::move(analysis.Signature);
+    picture.CCVStage = TCCVStage::Full;
+    if (match) {
+        catalogue.PairList.push_back({match->earlierIndex, index, SimilarityFromSharedEntries(match->sharedEntries)});
+        observer.PairsFound(catalogue.PairCount());
+    }
+}
+
+}  // namespace
 
 void AnalysePictures(Catalogue& catalogue, SearchObserver& observer, int& picturesReached, AnalysisCache* cache)
 {
     const int total = catalogue.PictureCount();
+    const int processors = UsableProcessorCount();
     SimilarityMatcher matcher;
     matcher.Reserve(total);
-    // The pictures are analysed ahead on every processor; everything the pass
-    // shows or records still happens here, in catalogue order.
-    AnalysisWorkers workers(catalogue, UsableProcessorCount(), cache);
-    for (int i = 0; i < total; ++i) {
+    // The pictures are analysed ahead on every processor, and those ready are
+    // matched a block at a time on every processor. Everything the pass shows
+    // or records still happens here, one picture after another in catalogue
+    // order, with a stop check before each: a stop drops the rest of a block
+    // as it drops the pictures analysed ahead.
+    AnalysisWorkers workers(catalogue, processors, cache);
+    Analyses block;
+    for (int first = 0; first < total; first += static_cast<int>(block.size())) {
         if (observer.IsCanceled())
             return;
-        picturesReached = i + 1;
-        const std::optional<PictureAnalysis> analysis = workers.Take(i);
-        if (!analysis)
-            continue;
+        picturesReached = first + 1;
+        TakeBlock(workers, first, total, matcher.Size(), block);
+        const std::vector<std::optional<Match>> matches = MatchBlock(matcher, first, block, processors);
 
-        TPicInfo& picture = catalogue.PicList[i];
-        picture.Height = analysis->Height;
-        picture.Width = analysis->Width;
-        picture.Signature = analysis->Signature;
-        picture.CCVStage = TCCVStage::Full;
-
-        if (const std::optional<Match> match = matcher.FindNearest(picture.Signature, picture.Height, picture.Width)) {
-            catalogue.PairList.push_back({match->earlierIndex, i, SimilarityFromSharedEntries(match->sharedEntries)});
-            observer.PairsFound(catalogue.PairCount());
+        std::size_t matched = 0;
+        for (std::size_t k = 0; k < block.size(); ++k) {
+            const int index = first + static_cast<int>(k);
+            if (k > 0) {
+                if (observer.IsCanceled())
+                    return;
+                picturesReached = index + 1;
+            }
+            if (!block[k])
+                continue;
+            RecordPicture(catalogue, index, std::move(*block[k]), matches[matched++], observer);
+            observer.PicturesCounted(index + 1, total);
         }
-        matcher.Add(i, picture.Signature, picture.Height, picture.Width);
-        observer.PicturesCounted(i + 1, total);
     }
     observer.PicturesCounted(picturesReached, total);
 }

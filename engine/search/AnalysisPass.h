@@ -3,8 +3,9 @@
 // signature and is matched against the pictures analysed before it; each
 // match becomes one pair.
 //
-// Threading: runs on the search's thread; a stop request is taken up before
-// each picture, never in the middle of one.
+// Threading: runs on the search's thread, which shares the analysis and the
+// matching with helper threads but reports and records everything itself. A
+// stop request is taken up before each picture, never in the middle of one.
 
 #include "AnalysisCache.h"
 #include "Catalogue.h"

@@ -44,6 +44,13 @@ std::optional<PictureAnalysis> AnalysisWorkers::Take(int index)
     return std::move(taken.analysis);
 }
 
+bool AnalysisWorkers::IsReady(int index)
+{
+    std::lock_guard lock(mutex_);
+    const Slot& slot = window_[index % window_.size()];
+    return slot.ready && !slot.failure;
+}
+
 void AnalysisWorkers::Work(std::stop_token stop)
 {
     const int total = catalogue_.PictureCount();

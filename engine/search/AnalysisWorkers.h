@@ -35,6 +35,9 @@ public:
     // The analysis of picture `index`, waiting for it if need be; each index
     // once, in ascending order. Rethrows what the analysis threw.
     std::optional<PictureAnalysis> Take(int index);
+    // Whether `Take(index)` would return at once, without throwing; `index`
+    // is the next picture to take. Never waits.
+    bool IsReady(int index);
 
 private:
     struct Slot {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <exception>
+#include <new>
 
 namespace orvanel {
 
@@ -26,6 +27,15 @@ void ScanRows(const SearchRequest& request, Catalogue& catalogue, SearchObserver
         if (observer.IsCanceled())
             break;
     }
+}
+
+// Why the search failed, in words for the user: the library's name for
+// exhausted memory would tell them nothing.
+std::string FailureReason(const std::exception& error)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return "There is not enough memory to go on with the search.";
+    return error.what();
 }
 
 }  // namespace
@@ -66,7 +76,7 @@ SearchResult RunSearch(const SearchRequest& request, SearchObserver& observer)
         // What was found until then is kept and shown.
         if (!scanned)
             result.PicturesReached = found.PictureCount();
-        result.Failure = Error(ErrorKind::SearchFailed, error.what());
+        result.Failure = Error(ErrorKind::SearchFailed, FailureReason(error));
     }
     found.PicList.shrink_to_fit();
     found.PathList.shrink_to_fit();

@@ -23,13 +23,19 @@ namespace {
 using namespace testing_support;
 namespace fs = std::filesystem;
 
+// The errno a file action failed with; 0 when it worked.
+int ErrnoOf(const std::optional<Error>& error)
+{
+    return error ? error->code : 0;
+}
+
 TEST(FileActions, MoveWithinAFileSystemKeepsTheFile)
 {
     TemporaryFolder folder;
     fs::create_directory(folder.Path() / "to");
     WriteFile(folder.Path() / "a.jpg", "picture");
     const std::string target = MoveTargetPath((folder.Path() / "to").string(), "a.jpg");
-    EXPECT_EQ(MoveFileNoReplace(folder.Folder() + "a.jpg", target), 0);
+    EXPECT_EQ(ErrnoOf(MoveFileNoReplace(folder.Folder() + "a.jpg", target)), 0);
     EXPECT_FALSE(fs::exists(folder.Path() / "a.jpg"));
     EXPECT_EQ(ReadFile(folder.Path() / "to" / "a.jpg"), "picture");
 }
@@ -40,11 +46,11 @@ TEST(FileActions, MoveNeverReplacesAFile)
     fs::create_directory(folder.Path() / "to");
     WriteFile(folder.Path() / "a.jpg", "mine");
     WriteFile(folder.Path() / "to" / "a.jpg", "theirs");
-    EXPECT_EQ(MoveFileNoReplace(folder.Folder() + "a.jpg", folder.Folder() + "to/a.jpg"), EEXIST);
+    EXPECT_EQ(ErrnoOf(MoveFileNoReplace(folder.Folder() + "a.jpg", folder.Folder() + "to/a.jpg")), EEXIST);
     EXPECT_EQ(ReadFile(folder.Path() / "a.jpg"), "mine");
     EXPECT_EQ(ReadFile(folder.Path() / "to" / "a.jpg"), "theirs");
     // Onto itself: the name is taken by the file itself.
-    EXPECT_EQ(MoveFileNoReplace(folder.Folder() + "a.jpg", folder.Folder() + "a.jpg"), EEXIST);
+    EXPECT_EQ(ErrnoOf(MoveFileNoReplace(folder.Folder() + "a.jpg", folder.Folder() + "a.jpg")), EEXIST);
     EXPECT_EQ(ReadFile(folder.Path() / "a.jpg"), "mine");
 }
 
@@ -52,9 +58,11 @@ TEST(FileActions, MoveOfAMissingFileSaysSo)
 {
     TemporaryFolder folder;
     EXPECT_FALSE(FileExistsAt(folder.Folder() + "gone.jpg"));
-    EXPECT_EQ(MoveFileNoReplace(folder.Folder() + "gone.jpg", folder.Folder() + "b.jpg"), ENOENT);
+    const std::optional<Error> error = MoveFileNoReplace(folder.Folder() + "gone.jpg", folder.Folder() + "b.jpg");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(UserMessage(*error), "Cannot move file gone.jpg\n\rError code = 2");  // ENOENT
     EXPECT_FALSE(fs::exists(folder.Path() / "b.jpg"));
-    EXPECT_EQ(MoveFileNoReplace(folder.Folder() + "gone.jpg", folder.Folder() + "nofolder/b.jpg"), ENOENT);
+    EXPECT_EQ(ErrnoOf(MoveFileNoReplace(folder.Folder() + "gone.jpg", folder.Folder() + "nofolder/b.jpg")), ENOENT);
 }
 
 class AcrossFileSystems : public testing::Test {
@@ -81,7 +89,7 @@ TEST_F(AcrossFileSystems, MoveCopiesContentsModeAndTimeThenRemovesTheSource)
     const struct timespec times[2] = {{1000000000, 0}, {1200000000, 0}};
     ::utimensat(AT_FDCWD, source.c_str(), times, 0);
 
-    EXPECT_EQ(MoveFileNoReplace(source.string(), MoveTargetPath(other_->Path().string(), "big.jpg")), 0);
+    EXPECT_EQ(ErrnoOf(MoveFileNoReplace(source.string(), MoveTargetPath(other_->Path().string(), "big.jpg"))), 0);
     const fs::path target = other_->Path() / "big.jpg";
     EXPECT_FALSE(fs::exists(source));
     EXPECT_EQ(ReadFile(target), contents);
@@ -95,7 +103,7 @@ TEST_F(AcrossFileSystems, MoveOntoATakenNameLeavesBothFiles)
 {
     WriteFile(local_.Path() / "a.jpg", "mine");
     WriteFile(other_->Path() / "a.jpg", "theirs");
-    EXPECT_EQ(MoveFileNoReplace((local_.Path() / "a.jpg").string(), other_->Folder() + "a.jpg"), EEXIST);
+    EXPECT_EQ(ErrnoOf(MoveFileNoReplace((local_.Path() / "a.jpg").string(), other_->Folder() + "a.jpg")), EEXIST);
     EXPECT_EQ(ReadFile(local_.Path() / "a.jpg"), "mine");
     EXPECT_EQ(ReadFile(other_->Path() / "a.jpg"), "theirs");
 }
@@ -108,7 +116,8 @@ TEST_F(AcrossFileSystems, UnremovableSourceLeavesNoCopyBehind)
         LockedFolder lock(local_.Path() / "locked");
         if (!lock.Locked())
             GTEST_SKIP() << "cannot lock a folder here";
-        const int error = MoveFileNoReplace((local_.Path() / "locked" / "a.jpg").string(), other_->Folder() + "a.jpg");
+        const int error =
+            ErrnoOf(MoveFileNoReplace((local_.Path() / "locked" / "a.jpg").string(), other_->Folder() + "a.jpg"));
         EXPECT_TRUE(error == EACCES || error == EPERM) << error;
     }
     EXPECT_EQ(ReadFile(local_.Path() / "locked" / "a.jpg"), "picture");
@@ -122,7 +131,7 @@ TEST_F(AcrossFileSystems, UnreadableSourceLeavesNoTarget)
     fs::permissions(local_.Path(), fs::perms::all);
     fs::permissions(other_->Path(), fs::perms::all);
     const int error = test::AsUnprivilegedUser(
-        [&] { return MoveFileNoReplace((local_.Path() / "a.jpg").string(), other_->Folder() + "a.jpg"); });
+        [&] { return ErrnoOf(MoveFileNoReplace((local_.Path() / "a.jpg").string(), other_->Folder() + "a.jpg")); });
     EXPECT_EQ(error, EACCES);
     EXPECT_TRUE(fs::exists(local_.Path() / "a.jpg"));
     EXPECT_FALSE(fs::exists(other_->Path() / "a.jpg"));
@@ -166,7 +175,7 @@ TEST_F(AcrossFileSystems, ALinkMovesAsALink)
 {
     WriteFile(local_.Path() / "target.jpg", "picture");
     fs::create_symlink(local_.Path() / "target.jpg", local_.Path() / "link.jpg");
-    EXPECT_EQ(MoveFileNoReplace((local_.Path() / "link.jpg").string(), other_->Folder() + "link.jpg"), 0);
+    EXPECT_EQ(ErrnoOf(MoveFileNoReplace((local_.Path() / "link.jpg").string(), other_->Folder() + "link.jpg")), 0);
     EXPECT_TRUE(fs::is_symlink(other_->Path() / "link.jpg"));
     EXPECT_EQ(fs::read_symlink(other_->Path() / "link.jpg"), local_.Path() / "target.jpg");
     EXPECT_FALSE(fs::exists(fs::symlink_status(local_.Path() / "link.jpg")));
@@ -180,9 +189,11 @@ TEST(FileActions, DeleteRemovesReadOnlyFilesToo)
     WriteFile(file, "picture");
     fs::permissions(file, fs::perms::owner_read);
     EXPECT_TRUE(FileExistsAt(file.string()));
-    EXPECT_EQ(DeleteFilePermanently(file.string()), 0);
+    EXPECT_EQ(ErrnoOf(DeleteFilePermanently(file.string())), 0);
     EXPECT_FALSE(fs::exists(file));
-    EXPECT_EQ(DeleteFilePermanently(file.string()), ENOENT);
+    const std::optional<Error> error = DeleteFilePermanently(file.string());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(UserMessage(*error), "Cannot delete file a.jpg\n\rError code = 2");  // ENOENT
 }
 
 TEST(FileActions, FailedDeleteKeepsTheFileAndItsPermissions)
@@ -196,7 +207,7 @@ TEST(FileActions, FailedDeleteKeepsTheFileAndItsPermissions)
         LockedFolder lock(folder.Path() / "locked");
         if (!lock.Locked())
             GTEST_SKIP() << "cannot lock a folder here";
-        const int error = DeleteFilePermanently(file.string());
+        const int error = ErrnoOf(DeleteFilePermanently(file.string()));
         EXPECT_TRUE(error == EACCES || error == EPERM) << error;
     }
     EXPECT_EQ(ReadFile(file), "picture");
@@ -209,7 +220,7 @@ TEST(FileActions, DeletingALinkLeavesItsTargetAlone)
     WriteFile(folder.Path() / "target.jpg", "picture");
     fs::permissions(folder.Path() / "target.jpg", fs::perms::owner_read);
     fs::create_symlink(folder.Path() / "target.jpg", folder.Path() / "link.jpg");
-    EXPECT_EQ(DeleteFilePermanently((folder.Path() / "link.jpg").string()), 0);
+    EXPECT_EQ(ErrnoOf(DeleteFilePermanently((folder.Path() / "link.jpg").string())), 0);
     EXPECT_EQ(ReadFile(folder.Path() / "target.jpg"), "picture");
     EXPECT_EQ(fs::status(folder.Path() / "target.jpg").permissions() & fs::perms::all, fs::perms::owner_read);
 }
@@ -324,7 +335,7 @@ TEST_F(PictureActions, NamesThatAreNotUtf8AreMovedAndDeleted)
     TemporaryFolder target;
     ASSERT_EQ(ErrorCode(MovePicture(catalogue_, 5, target.Folder())), 0);
     EXPECT_EQ(ReadFile(target.Path() / name), "latin");
-    EXPECT_EQ(DeleteFilePermanently(target.Folder() + name), 0);
+    EXPECT_EQ(ErrnoOf(DeleteFilePermanently(target.Folder() + name)), 0);
     EXPECT_EQ(catalogue_.PairList.size(), 5u);
 }
 

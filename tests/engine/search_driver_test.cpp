@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,20 @@ TEST_F(SearchFixture, TreeDeeperThanPathMaxIsSearchedAsFarAsItsPathsReach)
     EXPECT_EQ(result.PicturesReached, reachable);
     // Every picture reached was analysed: each is a copy of the one before.
     EXPECT_EQ(catalogue.PairList.size(), static_cast<std::size_t>(reachable - 1));
+}
+
+TEST_F(SearchFixture, ExhaustedMemoryEndsTheSearchWithAPlainMessageAndKeepsThePairs)
+{
+    struct OutOfMemoryAtFirstPair : test::FakeObserver {
+        void PairsFound(int) override { throw std::bad_alloc(); }
+    } observer;
+    MakePictures(4);
+    request.Rows = {root};
+    result = RunSearch(request, observer);
+    ASSERT_TRUE(result.Failure);
+    EXPECT_EQ(UserMessage(*result.Failure), "There is not enough memory to go on with the search.");
+    EXPECT_EQ(catalogue.PairList.size(), 1u);
+    EXPECT_EQ(result.PicturesReached, 2);
 }
 
 }  // namespace

@@ -179,7 +179,7 @@ void PreviewTest::decodesByExtension()
     QCOMPARE(picture.Loaded(), !size.isEmpty());
     if (size.isEmpty()) {
         QVERIFY(picture.image.isNull());
-        QVERIFY(!picture.error.isEmpty());
+        QVERIFY(picture.error);
         return;
     }
     QCOMPARE(picture.image.size(), size);
@@ -235,7 +235,10 @@ void PreviewTest::eachSideLoadsOnItsOwn()
         QCOMPARE(loaded.caption, QStringLiteral("JPG  100 x 100  0 B"));
         QVERIFY(!failed.Loaded());
         QVERIFY(failed.image.isNull());
-        QVERIFY(failed.error.contains(QStringLiteral("deleted-outside.jpg")));
+        QVERIFY(failed.error);
+        QCOMPARE(QString::fromStdString(UserMessage(*failed.error)),
+                 QString::fromStdString("Cannot load picture \"" + gone +
+                                        "\".\nCannot open the file: No such file or directory"));
     }
 }
 
@@ -266,7 +269,7 @@ void PreviewTest::largePhotosPreviewAtTheirTrueSize()
     const auto removeFile = qScopeGuard([&path] { ::unlink(path.c_str()); });
 
     const PreviewSideContent side = LoadPreviewSide({7, path, name.toStdString(), 2'500'000, QSize(800, 600)}, ".");
-    QVERIFY2(side.Loaded(), qPrintable(side.error));
+    QVERIFY2(side.Loaded(), side.error ? UserMessage(*side.error).c_str() : "");
     QCOMPARE(side.fullSize, size);
     QCOMPARE(side.image.size(), FitPictureSize(size, {800, 600}));
     QCOMPARE(side.caption,
