@@ -125,7 +125,7 @@ int main(int argc, char** argv)
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (int i = 0; i < count; ++i) {
         if (!made.empty() && unit(random) < kind.copyShare) {
-            const auto [s, at] = made[static_cast<std::size_t>(unit(random) * made.size())];
+            const auto [s, at] = made[static_cast<std::size_t>(unit(random) * static_cast<double>(made.size()))];
             Plan copy = bySource[s][at];
             const Plan fresh = PlanPicture(random, kind, i);
             const double aspect = copy.crop.regionHeight;
@@ -136,7 +136,7 @@ int main(int argc, char** argv)
             bySource[s].push_back(copy);
             continue;
         }
-        const int s = static_cast<int>(unit(random) * sources.size());
+        const int s = static_cast<int>(unit(random) * static_cast<double>(sources.size()));
         bySource[s].push_back(PlanPicture(random, kind, i));
         made.emplace_back(s, static_cast<int>(bySource[s].size()) - 1);
     }

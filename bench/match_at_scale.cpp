@@ -24,7 +24,7 @@ double ProcessorSeconds()
 {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ int main(int argc, char** argv)
                     matchSeconds, matchSeconds * 1e9 / static_cast<double>(compared), matchProcessorSeconds,
                     matchProcessorSeconds * 1e9 / static_cast<double>(compared));
         std::printf("pairs %lld, compared %lld\n", pairs, compared);
-        std::printf("peak resident memory %.0f MB\n", usage.ru_maxrss / 1024.0);
+        std::printf("peak resident memory %.0f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "match_at_scale: %s\n", error.what());
         return 1;

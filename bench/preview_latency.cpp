@@ -111,7 +111,7 @@ int main(int argc, char** argv)
     struct PaintWatch : QObject {
         qint64* at;
         QElapsedTimer* clock;
-        PaintWatch(qint64* at, QElapsedTimer* clock) : at(at), clock(clock) {}
+        PaintWatch(qint64* paintedAt, QElapsedTimer* timer) : at(paintedAt), clock(timer) {}
         bool eventFilter(QObject*, QEvent* event) override
         {
             if (event->type() == QEvent::Paint)
@@ -146,7 +146,7 @@ int main(int argc, char** argv)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualRect(list->model()->index(row, 0)).center());
         qint64 shownAt = -1;
-        QTest::qWaitFor(
+        const bool drawnInTime = QTest::qWaitFor(
             [&] {
                 if (shownAt < 0 && left->Picture().cacheKey() != leftBefore &&
                     right->Picture().cacheKey() != rightBefore)
@@ -154,6 +154,10 @@ int main(int argc, char** argv)
                 return shownAt >= 0 && painted[0] >= shownAt && painted[1] >= shownAt;
             },
             60000);
+        if (!drawnInTime) {
+            std::fprintf(stderr, "preview_latency: the pair was not drawn within a minute\n");
+            return 1;
+        }
         const qint64 drawn = std::max(painted[0], painted[1]);
         ticks.stop();
         latencies.push_back(drawn - start);
