@@ -124,6 +124,17 @@ std::vector<std::optional<Match>> SimilarityMatcher::FindNearestOfAdded(int firs
     return found;
 }
 
+// The nearest match of added picture `q` among the records in [bottom, top].
+std::optional<Match> SimilarityMatcher::FindNearestIn(int bottom, int top, int q, const EntrySet& set) const
+{
+    for (int j = top; (j = FindCandidateDownFrom(records_.data(), bottom, j, records_[q], MinimumSharedEntries)) >= 0;
+         --j) {
+        if (const std::optional<Match> match = Confirm(j, set, heights_[q], widths_[q]))
+            return match;
+    }
+    return std::nullopt;
+}
+
 // Each query goes through the earlier records nearest first, as FindNearestAmongFirst
 // does: first those of the chunk below it, then the records below the chunk a
 // block at a time, from the top block down, and within a block from its top.
@@ -136,12 +147,7 @@ void SimilarityMatcher::MatchChunk(int first, int end, std::optional<Match>* fou
         EntrySet& set = sets[q - first];
         for (std::uint32_t k = entriesStart_[q]; k < entriesStart_[q + 1]; ++k)
             set.Insert(entries_[k]);
-        for (int j = q - 1;
-             (j = FindCandidateDownFrom(records_.data(), first, j, records_[q], MinimumSharedEntries)) >= 0; --j) {
-            if ((found[q - first] = Confirm(j, set, heights_[q], widths_[q])))
-                break;
-        }
-        if (!found[q - first])
+        if (!(found[q - first] = FindNearestIn(first, q - 1, q, set)))
             open.push_back(q);
     }
 
@@ -149,6 +155,12 @@ void SimilarityMatcher::MatchChunk(int first, int end, std::optional<Match>* fou
     for (int top = first - 1; top >= 0 && !open.empty(); top -= RecordBlockSize) {
         const int bottom = std::max(0, top - RecordBlockSize + 1);
         for (std::size_t g = 0; g < open.size(); g += QueryGroupSize) {
+            if (open.size() - g == 1) {
+                // A query alone: the one-query scan is cheaper than a group with three empty slots.
+                const int q = open[g];
+                found[q - first] = FindNearestIn(bottom, top, q, sets[q - first]);
+                break;
+            }
             const BoundRecord* queries[QueryGroupSize];
             int positions[QueryGroupSize];
             for (int k = 0; k < QueryGroupSize; ++k) {

@@ -60,6 +60,7 @@ private:
     class EntrySet;
 
     std::optional<Match> Confirm(int candidate, const EntrySet& query, int height, int width) const;
+    std::optional<Match> FindNearestIn(int bottom, int top, int q, const EntrySet& set) const;
     void MatchChunk(int first, int end, std::optional<Match>* found) const;
     void ChangeLayout();
 
