@@ -20,7 +20,9 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,11 @@ public:
     Catalogue& SearchCatalogue() { return catalogue_; }
     FileTypes& SearchFileTypes() { return fileTypes_; }
     const ResultOrder& SortState() const;
+    // A move's file operation is running off the window's thread.
+    bool IsMoving() const { return moving_; }
+    // Called on that thread before each move's file operation; lets a test
+    // hold a move there.
+    void SetMoveProbe(std::function<void()> probe) { moveProbe_ = std::move(probe); }
 
     // Modes of the window.
     void EnterSearchMode();
@@ -160,9 +167,15 @@ private:
     void UpdateFileButtons();
     void OpenPicture(PairSide side);
 
-    FileActionPrompts FileActionDialogs();
+    FileActionPrompts FileActionDialogs(PairSide side);
     // Runs a move or delete and then refreshes the list and the preview.
     void RunFileAction(FileActionOutcome (*action)(Catalogue&, int, PairSide, const FileActionPrompts&), PairSide side);
+    // MoveFileNoReplace on a thread of its own, which for a move across file
+    // systems copies the whole file. Meanwhile the window keeps painting, says
+    // on `side`'s caption that a move is in progress, and keeps disabled every
+    // control that could start another action or change the results.
+    std::optional<Error> MoveFileOffTheWindowsThread(PairSide side, const std::string& source,
+                                                     const std::string& target);
 
     // The progress of the running search, or of the last one, as shown.
     struct ShownCounts {
@@ -179,7 +192,9 @@ private:
     std::unique_ptr<SearchWorker> searchWorker_;
     std::uint32_t searchStartTick_ = 0;
     ShownCounts shown_;
-    bool closeRequested_ = false;  // the window closes once the running search has ended
+    bool closeRequested_ = false;  // the window closes once the running search or move has ended
+    bool moving_ = false;
+    std::function<void()> moveProbe_;
     int searchPanelHeight_ = 0;
     MessageSink ShowMessage;
     QuestionSink AskQuestion;

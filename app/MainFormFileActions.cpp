@@ -3,19 +3,29 @@
 #include "MainForm.h"
 
 #include "DesktopHandoff.h"
+#include "PanelWidgets.h"
 #include "FolderDialog.h"
 #include "PairListModel.h"
 #include "Error.h"
 #include "PictureFileActions.h"
 #include "ResultListView.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPushButton>
 #include <QScopeGuard>
 
 #include <exception>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace orvanel {
 
-FileActionPrompts TMainForm::FileActionDialogs()
+FileActionPrompts TMainForm::FileActionDialogs(PairSide side)
 {
     FileActionPrompts prompts;
     prompts.showError = [this](const std::string& text) {
@@ -32,13 +42,72 @@ FileActionPrompts TMainForm::FileActionDialogs()
             return std::nullopt;
         return AddFolderDialog->DirectoryPath();
     };
+    prompts.moveFile = [this, side](const std::string& source, const std::string& target) {
+        return MoveFileOffTheWindowsThread(side, source, target);
+    };
     return prompts;
+}
+
+std::optional<Error> TMainForm::MoveFileOffTheWindowsThread(PairSide side, const std::string& source,
+                                                            const std::string& target)
+{
+    moving_ = true;
+    std::vector<QWidget*> controls = ControlsLockedDuringSearch();
+    controls.push_back(StartButton);
+    controls.push_back(LeftImage);
+    controls.push_back(RightImage);
+    std::vector<std::pair<QWidget*, bool>> locked;
+    for (QWidget* control : controls) {
+        locked.emplace_back(control, control->isEnabled());
+        control->setEnabled(false);
+    }
+    StartSearch1->setEnabled(false);
+    QLabel* caption = side == PairSide::Left ? ImageLabel1 : ImageLabel2;
+    const QString shownCaption = caption->text();
+    caption->setText(tr("Moving..."));
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+
+    // The result comes back through the window's event queue, which the loop
+    // below keeps serving: painting, timers, and the close request kept for later.
+    QEventLoop waiting;
+    std::optional<Error> result;
+    std::exception_ptr failure;
+    std::thread mover([&] {
+        if (moveProbe_)
+            moveProbe_();
+        std::optional<Error> error;
+        try {
+            error = MoveFileNoReplace(source, target);
+        } catch (...) {
+            failure = std::current_exception();  // rethrown on the window's thread below
+        }
+        QMetaObject::invokeMethod(
+            &waiting,
+            [&waiting, &result, error] {
+                result = error;
+                waiting.quit();
+            },
+            Qt::QueuedConnection);
+    });
+    waiting.exec();
+    mover.join();
+
+    QApplication::restoreOverrideCursor();
+    caption->setText(shownCaption);
+    StartSearch1->setEnabled(true);
+    for (const auto& [control, enabled] : locked)
+        control->setEnabled(enabled);
+    moving_ = false;
+    if (failure)
+        std::rethrow_exception(failure);
+    return result;
 }
 
 void TMainForm::RunFileAction(FileActionOutcome (*action)(Catalogue&, int, PairSide, const FileActionPrompts&),
                               PairSide side)
 {
-    if (PictureToActOn(side) < 0)
+    // One action at a time: a move's file operation lets the window's events run.
+    if (moving_ || PictureToActOn(side) < 0)
         return;
     const int selected = SelectedPairRow();
     // The list paints nothing while its pairs may be changing, until the
@@ -49,7 +118,7 @@ void TMainForm::RunFileAction(FileActionOutcome (*action)(Catalogue&, int, PairS
     FileActionOutcome outcome;
     QString failure;
     try {
-        outcome = action(catalogue_, selected, side, FileActionDialogs());
+        outcome = action(catalogue_, selected, side, FileActionDialogs(side));
     } catch (const std::exception& error) {
         // Whatever got done, the list is matched to the pairs as they are now.
         outcome = {true, SelectionAfterRemoval(selected, catalogue_.PairCount())};
@@ -64,6 +133,8 @@ void TMainForm::RunFileAction(FileActionOutcome (*action)(Catalogue&, int, PairS
         ShowMessage(MessageKind::Error, failure);
     EnterIdleMode();
     ListView1Click();
+    if (closeRequested_)
+        close();  // asked for while the file was moving
 }
 
 void TMainForm::MoveImageButtonClick(PairSide side)

@@ -83,6 +83,12 @@ void TMainForm::CentralPanelResize()
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    if (moving_) {
+        // The move's result still has to reach the results: close after it.
+        closeRequested_ = true;
+        event->ignore();
+        return;
+    }
     ClearSearchResults();
     searchWorker_->SearchStopped = true;
     if (searchWorker_->IsRunning()) {

@@ -83,7 +83,8 @@ FileActionOutcome MoveSelectedPicture(Catalogue& catalogue, int selectedRow, Pai
     const std::optional<std::string> folder = prompts.pickFolder(MoveFolderDialogCaption(fileName));
     if (!folder || PictureToActOn(catalogue, selectedRow, side, prompts) < 0)
         return {};
-    if (const std::optional<Error> error = MovePicture(catalogue, picture, *folder))
+    const FileMove moveFile = prompts.moveFile ? prompts.moveFile : FileMove(MoveFileNoReplace);
+    if (const std::optional<Error> error = MovePicture(catalogue, picture, *folder, moveFile))
         prompts.showError(UserMessage(*error));
     else
         prompts.showInformation(MovedSuccessfullyMessage(fileName));

@@ -8,6 +8,7 @@
 // not be in use elsewhere, as for RemovePictureFromResults.
 
 #include "Catalogue.h"
+#include "PictureFileActions.h"
 
 #include <functional>
 #include <optional>
@@ -19,13 +20,16 @@ namespace orvanel {
 enum class PairSide { Left, Right };
 int PictureOnSide(const TPicturePair& pair, PairSide side);
 
-// The dialogs an action may open. Texts use "\n\r" line breaks.
+// The dialogs an action may open, and how a move's file operation runs. Texts
+// use "\n\r" line breaks.
 struct FileActionPrompts {
     std::function<void(const std::string& message)> showError;
     std::function<void(const std::string& message)> showInformation;
     std::function<bool(const std::string& question)> confirm;  // true for Yes
     // The folder picker with `caption`; no value when the user cancelled.
     std::function<std::optional<std::string>(const std::string& caption)> pickFolder;
+    // MoveFileNoReplace on the calling thread when empty.
+    FileMove moveFile;
 };
 
 // What the window does after an action.

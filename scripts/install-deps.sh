@@ -10,6 +10,7 @@ packages=(
   xvfb xauth xdotool imagemagick fonts-wine
   dpkg-dev file desktop-file-utils appstream
   dbus-daemon at-spi2-core python3-pyatspi
+  clang libclang-rt-dev
   "$@"
 )
 missing=()

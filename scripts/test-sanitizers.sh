@@ -10,5 +10,8 @@ cmake --build build-sanitize -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/sanitizer-suppressions.txt:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The matcher's exactness against its quadratic reference is checked on 5,000
+# pictures in the plain build; here a smaller set runs the same code paths.
+export ORVANEL_EQUIVALENCE_PICTURES=1000
 (cd build-sanitize && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" --timeout 1800)
 scripts/fuzz.sh replay

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds everything and runs every test, then makes
-# the Debian package and checks it.
+# Installs the dependencies, builds everything and runs every test, makes the
+# Debian package and checks it; then builds and runs the suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer and replays the fuzz corpora.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -8,3 +9,4 @@ scripts/build.sh
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
 scripts/package.sh
 scripts/check-package.sh
+scripts/test-sanitizers.sh

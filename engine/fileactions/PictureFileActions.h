@@ -8,7 +8,9 @@
 
 #include "Catalogue.h"
 #include "Error.h"
+#include "FileActions.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -34,10 +36,16 @@ CataloguedFileState CheckCataloguedFile(const Catalogue& catalogue, int picIndex
 // the picture out of the results. On failure the catalogue is unchanged.
 std::optional<Error> DeletePicture(Catalogue& catalogue, int picIndex);
 
-// Moves the file of picture `picIndex` into `targetFolder` under its own name,
-// never replacing a file there, and when that worked takes the picture out of
-// the results. On failure the file stays where it was and the catalogue is
-// unchanged.
-std::optional<Error> MovePicture(Catalogue& catalogue, int picIndex, const std::string& targetFolder);
+// The file operation of a move, MoveFileNoReplace or a caller's way of running
+// it (a window runs it off its thread, since a move across file systems copies
+// the whole file). Fails as MoveFileNoReplace does.
+using FileMove = std::function<std::optional<Error>(const std::string& source, const std::string& target)>;
+
+// Moves the file of picture `picIndex` into `targetFolder` under its own name
+// through `moveFile`, never replacing a file there, and when that worked takes
+// the picture out of the results. On failure the file stays where it was and
+// the catalogue is unchanged.
+std::optional<Error> MovePicture(Catalogue& catalogue, int picIndex, const std::string& targetFolder,
+                                 const FileMove& moveFile = MoveFileNoReplace);
 
 }  // namespace orvanel

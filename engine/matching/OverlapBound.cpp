@@ -120,27 +120,9 @@ Avx512FindGroupCandidateDownFrom(const BoundRecord* records, int first, int last
 }
 #endif
 
-// The vector kernels where the processor has them, the plain ones elsewhere;
-// both give the same answers.
-struct Kernels {
-    int (*findCandidate)(const BoundRecord*, int, int, const BoundRecord&, int);
-    GroupCandidate (*findGroupCandidate)(const BoundRecord*, int, int, const BoundRecord* const*, int);
-};
-
-Kernels ChooseKernels()
+const OverlapKernels& ChosenKernels()
 {
-#if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512vpopcntdq"))
-        return {Avx512FindCandidateDownFrom, Avx512FindGroupCandidateDownFrom};
-#endif
-    return {ScalarFindCandidateDownFrom, ScalarFindGroupCandidateDownFrom};
-}
-
-const Kernels& ChosenKernels()
-{
-    static const Kernels chosen = ChooseKernels();
+    static const OverlapKernels chosen = VectorOverlapKernels().value_or(ScalarOverlapKernels());
     return chosen;
 }
 
@@ -224,6 +206,22 @@ GroupCandidate FindGroupCandidateDownFrom(const BoundRecord* records, int first,
                                           const BoundRecord* const* queries, int minimum)
 {
     return ChosenKernels().findGroupCandidate(records, first, last, queries, minimum);
+}
+
+OverlapKernels ScalarOverlapKernels()
+{
+    return {ScalarFindCandidateDownFrom, ScalarFindGroupCandidateDownFrom};
+}
+
+std::optional<OverlapKernels> VectorOverlapKernels()
+{
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vpopcntdq"))
+        return OverlapKernels{Avx512FindCandidateDownFrom, Avx512FindGroupCandidateDownFrom};
+#endif
+    return std::nullopt;
 }
 
 }  // namespace orvanel

@@ -16,6 +16,7 @@
 #include "Signature.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -77,5 +78,16 @@ struct GroupCandidate {
 // with the queries that reach it there.
 GroupCandidate FindGroupCandidateDownFrom(const BoundRecord* records, int first, int last,
                                           const BoundRecord* const* queries, int minimum);
+
+// The two kernels behind the searches above. The searches use the vector ones
+// where the processor has them and the plain ones elsewhere; both kinds must
+// give the answers of OverlapBound, which tests check for each kind directly.
+struct OverlapKernels {
+    int (*findCandidate)(const BoundRecord*, int, int, const BoundRecord&, int);
+    GroupCandidate (*findGroupCandidate)(const BoundRecord*, int, int, const BoundRecord* const*, int);
+};
+OverlapKernels ScalarOverlapKernels();
+// No value on a processor without the vector instructions they need.
+std::optional<OverlapKernels> VectorOverlapKernels();
 
 }  // namespace orvanel

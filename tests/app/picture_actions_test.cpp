@@ -13,9 +13,15 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScopeGuard>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,6 +80,8 @@ private slots:
     void deleteFromTheWindow();
     void moveFromTheWindow_data();
     void moveFromTheWindow();
+    void aLongMoveLeavesTheWindowResponsive_data();
+    void aLongMoveLeavesTheWindowResponsive();
     void typedMoveTargetIsExactlyThatFolder_data();
     void typedMoveTargetIsExactlyThatFolder();
     void removingTheLastPairEmptiesTheList();
@@ -253,6 +261,84 @@ void PictureActionsTest::moveFromTheWindow()
     QCOMPARE(Child<PictureBox>(form, "LeftImage")->Picture().cacheKey() != pictureBefore, refreshed);
     if (!moved)
         QCOMPARE(Child<QLabel>(form, "ImageLabel1")->text(), shownBefore);
+}
+
+void PictureActionsTest::aLongMoveLeavesTheWindowResponsive_data()
+{
+    QTest::addColumn<bool>("closeMeanwhile");
+    QTest::newRow("window kept open") << false;
+    QTest::newRow("window closed during the move") << true;
+}
+
+void PictureActionsTest::aLongMoveLeavesTheWindowResponsive()
+{
+    QFETCH(bool, closeMeanwhile);
+    TMainForm form;
+    SearchAndSelect(form, FourPairs, 2);
+    // Onto another file system where there is one, so that the file is copied.
+    QTemporaryDir target(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/orvanel-XXXXXX")
+                                                                   : folder_->path() + "/target-XXXXXX");
+    QVERIFY(target.isValid());
+
+    // The move's file operation is held until the window has been looked at.
+    std::atomic<bool> held{false}, released{false}, gaveUp{false}, onWindowThread{false};
+    form.SetMoveProbe([&] {
+        onWindowThread = QThread::currentThread() == form.thread();
+        held = true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!released && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        gaveUp = !released;
+    });
+    bool lookedAt = false;
+    QTimer look;
+    connect(&look, &QTimer::timeout, [&] {
+        if (!held)
+            return;
+        look.stop();
+        // This timer runs on the window's thread while the move is held.
+        lookedAt = true;
+        QVERIFY(!gaveUp);
+        QVERIFY(QFile::exists(PathOf("pictures/b1.jpg")));
+        QVERIFY(form.IsMoving());
+        QVERIFY(!onWindowThread);
+        QCOMPARE(Child<QLabel>(form, "ImageLabel1")->text(), QStringLiteral("Moving..."));
+        for (const char* button : {"MoveImageButton1", "DeleteImageButton1", "MoveImageButton2", "DeleteImageButton2"})
+            QVERIFY(!Child<QToolButton>(form, button)->isEnabled());
+        QVERIFY(!Child<QPushButton>(form, "StartButton")->isEnabled());
+        QVERIFY(!List(form)->isEnabled());
+        // A second action on the pair does nothing meanwhile.
+        form.DeleteImageButtonClick(PairSide::Right);
+        form.MoveImageButtonClick(PairSide::Right);
+        QVERIFY(questions_.isEmpty());
+        if (closeMeanwhile) {
+            form.close();
+            QVERIFY(form.isVisible());
+        }
+        released = true;
+    });
+    look.start(5);
+    QString chooserTitle;
+    AnswerChooser(target.path(), chooserTitle);
+    QTest::mouseClick(Child<QToolButton>(form, "MoveImageButton1"), Qt::LeftButton);
+    released = true;
+
+    QVERIFY(lookedAt);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(!form.IsMoving());
+    QVERIFY(!QFile::exists(PathOf("pictures/b1.jpg")));
+    QVERIFY(QFileInfo(target.path() + "/b1.jpg").size() > 0);
+    QCOMPARE(messages_.size(), std::size_t(1));
+    QCOMPARE(messages_[0].text, QStringLiteral("b1.jpg moved successfully"));
+    QCOMPARE(form.isVisible(), !closeMeanwhile);
+    if (closeMeanwhile)
+        return;
+    QVERIFY(WaitForPreview(form));
+    QCOMPARE(Rows(form), (QStringList{"a1.jpg a2.jpg", "a2.jpg a3.jpg", "c1.jpg c2.jpg"}));
+    QVERIFY(List(form)->isEnabled());
+    QVERIFY(Child<QPushButton>(form, "StartButton")->isEnabled());
+    QVERIFY(Child<QToolButton>(form, "MoveImageButton1")->isEnabled());
+    QVERIFY(Child<QLabel>(form, "ImageLabel1")->text() != QStringLiteral("Moving..."));
 }
 
 void PictureActionsTest::typedMoveTargetIsExactlyThatFolder_data()

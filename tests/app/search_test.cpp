@@ -4,6 +4,7 @@
 
 #include "WindowTestSupport.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -69,6 +70,7 @@ private slots:
     void stopDuringTheScan();
     void stopDuringTheAnalysis();
     void exitDuringASearchStopsItFirst();
+    void fiftyStartsAndStopsEndIdleEveryTime();
 };
 
 void SearchTest::refusesToStartWithout_data()
@@ -298,6 +300,44 @@ void SearchTest::exitDuringASearchStopsItFirst()
     QVERIFY(messages.empty());
     QVERIFY(form.SearchCatalogue().PicList.empty());
     QCOMPARE(form.SearchCatalogue().PairCount(), 0);
+}
+
+void SearchTest::fiftyStartsAndStopsEndIdleEveryTime()
+{
+    QTemporaryDir dir;
+    WritePictures(dir.path(), {61, 61, 62, 62, 63, 63});
+    std::vector<RecordedMessage> messages;
+    TMainForm form;
+    RecordMessages(form, messages);
+    form.show();
+    form.WMDropFiles({QUrl::fromLocalFile(dir.path())});
+    auto* start = Child<QPushButton>(form, "StartButton");
+    const Catalogue& found = form.SearchCatalogue();
+
+    for (int cycle = 0; cycle < 50; ++cycle) {
+        messages.clear();
+        QTest::mouseClick(start, Qt::LeftButton);
+        // Stopped at once, after some of the window's events, or not at all.
+        QTest::qWait(cycle % 5 * 10);
+        if (cycle % 5 != 4 && form.Searcher().IsRunning())
+            QTest::mouseClick(start, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.Searcher().IsRunning(), SearchTimeoutMs);
+
+        QCOMPARE(messages.size(), std::size_t(1));
+        const bool finished = messages[0].text.startsWith(QStringLiteral("Search finished."));
+        QVERIFY2(finished || messages[0].text.startsWith(QStringLiteral("Search interrupted.")),
+                 qPrintable(messages[0].text));
+        QVERIFY(found.PairCount() <= 3);
+        if (finished)
+            QCOMPARE(found.PairCount(), 3);
+        for (const TPicturePair& pair : found.PairList)
+            QVERIFY(pair.PicIndex1 < pair.PicIndex2 && pair.PicIndex2 < found.PictureCount());
+        QCOMPARE(Caption(form, "DuplicatesFoundLabel"), QStringLiteral("Duplicates found: %1").arg(found.PairCount()));
+        QCOMPARE(Child<QAbstractItemView>(form, "ListView1")->model()->rowCount(), found.PairCount());
+        QVERIFY(form.Searcher().SearchStopped);
+        QCOMPARE(start->text(), QStringLiteral("Start Search"));
+        QVERIFY(Child<QListWidget>(form, "DirectoriesListBox")->isEnabled());
+    }
 }
 
 QTEST_MAIN(SearchTest)

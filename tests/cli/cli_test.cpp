@@ -115,6 +115,21 @@ struct ScannerRun {
     std::string out, err;
 };
 
+// Whether process `pid` catches SIGINT yet: a signal sent before that ends
+// it as the default action does, however long its start takes (as under the
+// sanitizers on a loaded machine).
+bool CatchesInterrupt(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (SIGINT - 1));
+    return false;
+}
+
+// `interruptAfterMs`: SIGINT that long after the scanner is ready for it.
 ScannerRun RunScanner(const QStringList& arguments, int interruptAfterMs = -1, const QString& outputFile = {})
 {
     QProcess scanner;
@@ -123,6 +138,8 @@ ScannerRun RunScanner(const QStringList& arguments, int interruptAfterMs = -1, c
     scanner.start(ORVANEL_SCAN, arguments);
     EXPECT_TRUE(scanner.waitForStarted());
     if (interruptAfterMs >= 0) {
+        for (int wait = 0; wait < 30000 && !CatchesInterrupt(scanner.processId()); wait += 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::this_thread::sleep_for(std::chrono::milliseconds(interruptAfterMs));
         kill(static_cast<pid_t>(scanner.processId()), SIGINT);
     }
@@ -255,7 +272,7 @@ TEST(Scanner, InterruptKeepsWhatWasFound)
     const std::string root = test::FolderRow(dir);
     for (int i = 0; i < 1500; ++i)
         test::SavePicture(test::PatternPicture(96, 72, i / 2), root + "p" + std::to_string(10000 + i) + ".jpg");
-    const ScannerRun run = RunScanner({"--json", dir.path()}, 300);
+    const ScannerRun run = RunScanner({"--json", dir.path()}, 100);
     EXPECT_EQ(run.exitCode, 3) << run.err;
     EXPECT_TRUE(run.err.starts_with("Search interrupted.")) << run.err;
     EXPECT_TRUE(run.out.starts_with("{\"pictures\": [")) << run.out.substr(0, 100);

@@ -3,6 +3,7 @@
 // same way on every run, and variants that hold the same pixels give the same
 // signature.
 
+#include "JpegCodec.h"
 #include "PictureAnalysis.h"
 #include "PictureBytes.h"
 #include "TestPictures.h"
@@ -10,6 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+
+// jpeglib.h needs size_t and FILE declared first.
+#include <cstddef>
+#include <cstdio>
+
+#include <jpeglib.h>
 
 #include <map>
 #include <span>
@@ -150,6 +157,51 @@ TEST_F(PictureVariants, DamagedCopiesAreHandledTheSameWayEveryTime)
             }
         }
     }
+}
+
+// libjpeg's own decode at one-eighth scale with the fast integer IDCT, with
+// block smoothing or without. Data that ends early is only a warning.
+std::vector<std::uint8_t> LibjpegEighth(const std::string& jpeg, bool blockSmoothing)
+{
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    errors.emit_message = [](j_common_ptr, int) {};
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.data()), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = 8;
+    cinfo.dct_method = JDCT_IFAST;
+    cinfo.do_block_smoothing = blockSmoothing ? TRUE : FALSE;
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    const std::size_t rowBytes = std::size_t(cinfo.output_width) * 3;
+    std::vector<std::uint8_t> pixels(rowBytes * cinfo.output_height);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = pixels.data() + cinfo.output_scanline * rowBytes;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return pixels;
+}
+
+// A progressive JPEG cut short holds only the coarse scans; libjpeg's block
+// smoothing guesses the missing detail from the neighbouring blocks, and the
+// signatures of such files depend on it.
+TEST(TruncatedProgressiveJpeg, IsDecodedWithBlockSmoothing)
+{
+    const std::string jpeg = test::Jpeg(test::PatternPicture(640, 480, 4), {.progressive = true});
+    int cutsWhereSmoothingShows = 0;
+    for (int step = 1; step < 8; ++step) {
+        const std::string cut = jpeg.substr(0, jpeg.size() * step / 8);
+        const std::vector<std::uint8_t> smoothed = LibjpegEighth(cut, true);
+        const RgbImage decoded = DecodeJpegEighth({reinterpret_cast<const std::uint8_t*>(cut.data()), cut.size()});
+        EXPECT_TRUE(decoded.pixels == smoothed) << "cut at " << step << "/8 is not decoded with block smoothing";
+        cutsWhereSmoothingShows += smoothed != LibjpegEighth(cut, false);
+    }
+    EXPECT_GE(cutsWhereSmoothingShows, 3) << "the fixture does not show block smoothing";
 }
 
 }  // namespace

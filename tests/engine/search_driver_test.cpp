@@ -1,11 +1,22 @@
 #include "FakeObserver.h"
+#include "PictureBytes.h"
 #include "SearchDriver.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
 #include <filesystem>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace orvanel {
 namespace {
@@ -121,6 +132,68 @@ TEST_F(SearchFixture, BrokenPicturesArePassedOver)
     EXPECT_EQ(catalogue.PairList[0].PicIndex1, 2);
     EXPECT_EQ(observer.pictureCounts.back(), std::make_pair(4, 4));
     EXPECT_EQ(observer.pairCounts, std::vector<int>{1});
+}
+
+// Removes the entry `name` of the folder `parent` and everything under it,
+// each step relative to its folder, so that no path ever gets long.
+void RemoveTreeAt(int parent, const char* name)
+{
+    const int folder = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) {
+        ::unlinkat(parent, name, 0);
+        return;
+    }
+    if (DIR* entries = ::fdopendir(folder)) {
+        std::vector<std::string> names;
+        while (const dirent* entry = ::readdir(entries))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                names.emplace_back(entry->d_name);
+        for (const std::string& child : names)
+            RemoveTreeAt(folder, child.c_str());
+        ::closedir(entries);  // closes `folder` too
+    }
+    ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+TEST_F(SearchFixture, TreeDeeperThanPathMaxIsSearchedAsFarAsItsPathsReach)
+{
+    // 24 folders of 250-byte names, one inside the other, each holding the
+    // same picture: the deepest paths are about 6,000 bytes long.
+    const std::string name(250, 'd');
+    const std::string picture = test::Encoded(test::PatternPicture(160, 120, 3), "JPG");
+    constexpr int Depth = 24;
+    int reachable = 0;
+    {
+        int folder = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(folder, 0);
+        for (int level = 1; level <= Depth; ++level) {
+            ASSERT_EQ(::mkdirat(folder, name.c_str(), 0700), 0) << level;
+            const int inner = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(folder);
+            folder = inner;
+            ASSERT_GE(folder, 0) << level;
+            const int file = ::openat(folder, "p.jpg", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            ASSERT_GE(file, 0) << level;
+            ASSERT_EQ(::write(file, picture.data(), picture.size()), static_cast<ssize_t>(picture.size()));
+            ::close(file);
+            reachable += root.size() + level * (name.size() + 1) + std::strlen("p.jpg") < PATH_MAX;
+        }
+        ::close(folder);
+    }
+    const int rootFolder = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const auto removeTree = qScopeGuard([&] {
+        RemoveTreeAt(rootFolder, name.c_str());
+        ::close(rootFolder);
+    });
+    ASSERT_GT(reachable, 1);
+    ASSERT_LT(reachable, Depth);
+
+    Search({root});
+    EXPECT_EQ(result.Outcome, SearchOutcome::Finished);
+    ASSERT_EQ(catalogue.PicList.size(), static_cast<std::size_t>(reachable));
+    EXPECT_EQ(result.PicturesReached, reachable);
+    // Every picture reached was analysed: each is a copy of the one before.
+    EXPECT_EQ(catalogue.PairList.size(), static_cast<std::size_t>(reachable - 1));
 }
 
 TEST_F(SearchFixture, ExhaustedMemoryEndsTheSearchWithAPlainMessageAndKeepsThePairs)

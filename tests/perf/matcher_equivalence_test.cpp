@@ -15,8 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace orvanel {
 namespace {
@@ -47,6 +50,18 @@ int SharedEntries(const std::vector<std::uint16_t>& a, const std::vector<std::ui
     for (std::uint16_t e : b)
         shared += inA.test(e);
     return shared;
+}
+
+// The plain kernels always, the vector ones where this processor has them:
+// whichever the matcher picks here, the other kind is still checked.
+std::vector<std::pair<const char*, OverlapKernels>> KernelsToCheck()
+{
+    std::vector<std::pair<const char*, OverlapKernels>> kernels = {{"scalar kernels", ScalarOverlapKernels()}};
+    if (const std::optional<OverlapKernels> vector = VectorOverlapKernels())
+        kernels.emplace_back("vector kernels", *vector);
+    else
+        std::cout << "This processor has no vector kernels; only the scalar ones are checked.\n";
+    return kernels;
 }
 
 class MatcherEquivalence : public ::testing::Test {
@@ -162,36 +177,40 @@ TEST_F(MatcherEquivalence, BoundIsNeverBelowTheOverlap)
             const std::size_t b = k % 2 ? random() % entries.size() : std::min(entries.size() - 1, a + random() % 8);
             ASSERT_GE(OverlapBound(records[a], records[b]), SharedEntries(entries[a], entries[b]));
         }
-        // The vector search stops where the plain bound first reaches the minimum.
-        for (int k = 0; k < 200; ++k) {
-            const int query = static_cast<int>(random() % records.size());
-            for (int minimum : {30, 60, 100}) {
-                int expected = query - 1;
-                while (expected >= 0 && OverlapBound(records[expected], records[query]) < minimum)
-                    --expected;
-                ASSERT_EQ(FindCandidateDownFrom(records.data(), 0, query - 1, records[query], minimum), expected);
-            }
-        }
-        // Four queries at once stop where the first of them would, with the
-        // right ones marked; an empty slot never stops the scan.
-        const BoundRecord empty{};
-        for (int k = 0; k < 200; ++k) {
-            const int last = static_cast<int>(random() % records.size());
-            const int first = std::max(0, last - static_cast<int>(random() % 3000));
-            const BoundRecord* queries[QueryGroupSize];
-            for (int q = 0; q < QueryGroupSize; ++q)
-                queries[q] = q == 2 && k % 2 ? &empty : &records[random() % records.size()];
-            for (int minimum : {30, 60, 100}) {
-                GroupCandidate expected;
-                for (int i = last; i >= first && expected.index < 0; --i) {
-                    for (int q = 0; q < QueryGroupSize; ++q)
-                        expected.reached |= unsigned{OverlapBound(records[i], *queries[q]) >= minimum} << q;
-                    if (expected.reached)
-                        expected.index = i;
+        for (const auto& [name, kernels] : KernelsToCheck()) {
+            SCOPED_TRACE(name);
+            // The search stops where the plain bound first reaches the minimum.
+            for (int k = 0; k < 200; ++k) {
+                const int query = static_cast<int>(random() % records.size());
+                for (int minimum : {30, 60, 100}) {
+                    int expected = query - 1;
+                    while (expected >= 0 && OverlapBound(records[expected], records[query]) < minimum)
+                        --expected;
+                    ASSERT_EQ(kernels.findCandidate(records.data(), 0, query - 1, records[query], minimum), expected);
                 }
-                const GroupCandidate got = FindGroupCandidateDownFrom(records.data(), first, last, queries, minimum);
-                ASSERT_EQ(got.index, expected.index);
-                ASSERT_EQ(got.reached, expected.reached);
+            }
+            // Four queries at once stop where the first of them would, with the
+            // right ones marked; an empty slot never stops the scan.
+            const BoundRecord empty{};
+            for (int k = 0; k < 200; ++k) {
+                const int last = static_cast<int>(random() % records.size());
+                const int first = std::max(0, last - static_cast<int>(random() % 3000));
+                const BoundRecord* queries[QueryGroupSize];
+                for (int q = 0; q < QueryGroupSize; ++q)
+                    queries[q] = q == 2 && k % 2 ? &empty : &records[random() % records.size()];
+                for (int minimum : {30, 60, 100}) {
+                    GroupCandidate expected;
+                    for (int i = last; i >= first && expected.index < 0; --i) {
+                        for (int q = 0; q < QueryGroupSize; ++q)
+                            expected.reached |= unsigned{OverlapBound(records[i], *queries[q]) >= minimum} << q;
+                        if (expected.reached)
+                            expected.index = i;
+                    }
+                    const GroupCandidate got =
+                        kernels.findGroupCandidate(records.data(), first, last, queries, minimum);
+                    ASSERT_EQ(got.index, expected.index);
+                    ASSERT_EQ(got.reached, expected.reached);
+                }
             }
         }
     }
