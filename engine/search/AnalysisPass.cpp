@@ -6,6 +6,7 @@
 #include "SimilarityMatcher.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -24,16 +25,36 @@ constexpr std::int64_t ComparisonsPerThread = std::int64_t(1) << 17;
 
 using Analyses = std::vector<std::optional<PictureAnalysis>>;
 
+// How long the pass waits for the rest of a group of queries: a few small
+// pictures' analysis, short beside what the user can see of the counts.
+constexpr std::chrono::milliseconds GroupWait{5};
+
+int AnalysedCount(const Analyses& block)
+{
+    return static_cast<int>(std::count_if(block.begin(), block.end(), [](const auto& a) { return a.has_value(); }));
+}
+
 // Picture `first` (waiting for it) and the pictures after it whose analyses
-// are ready, as many as one block's matching work allows.
+// are ready, as many as one block's matching work allows. A block that would
+// end with a group of queries part full waits briefly for the rest of it, as
+// one read of the records serves a whole group for little more than one query.
 void TakeBlock(AnalysisWorkers& workers, int first, int total, int earlierPictures, Analyses& block)
 {
     const std::int64_t limit = std::min<std::int64_t>(
         total - first, std::max<std::int64_t>(1, BlockComparisons / std::max(1, earlierPictures)));
     block.clear();
     block.push_back(workers.Take(first));
-    for (int next = first + 1; next - first < limit && workers.IsReady(next); ++next)
+    int next = first + 1;
+    for (; next - first < limit && workers.IsReady(next); ++next)
         block.push_back(workers.Take(next));
+    const auto deadline = std::chrono::steady_clock::now() + GroupWait;
+    while (next - first < limit && AnalysedCount(block) % QueryGroupSize != 0) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+        if (left <= left.zero() || !workers.WaitReady(next, left))
+            break;
+        block.push_back(workers.Take(next++));
+    }
 }
 
 // Adds the block's analysed pictures to `matcher` and finds the nearest match

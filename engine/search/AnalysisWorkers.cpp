@@ -46,8 +46,14 @@ std::optional<PictureAnalysis> AnalysisWorkers::Take(int index)
 
 bool AnalysisWorkers::IsReady(int index)
 {
-    std::lock_guard lock(mutex_);
+    return WaitReady(index, std::chrono::microseconds::zero());
+}
+
+bool AnalysisWorkers::WaitReady(int index, std::chrono::microseconds limit)
+{
+    std::unique_lock lock(mutex_);
     const Slot& slot = window_[index % window_.size()];
+    resultReady_.wait_for(lock, limit, [&slot] { return slot.ready; });
     return slot.ready && !slot.failure;
 }
 

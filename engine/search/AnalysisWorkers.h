@@ -14,6 +14,7 @@
 #include "MemoryBudget.h"
 #include "PictureAnalysis.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -38,6 +39,8 @@ public:
     // Whether `Take(index)` would return at once, without throwing; `index`
     // is the next picture to take. Never waits.
     bool IsReady(int index);
+    // As `IsReady`, but waits up to `limit` for the analysis to be ready.
+    bool WaitReady(int index, std::chrono::microseconds limit);
 
 private:
     struct Slot {
