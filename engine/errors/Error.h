@@ -1,8 +1,10 @@
 #pragma once
-// What went wrong, as data. Every failure the user may hear of travels as one
-// `Error`, and `UserMessage` alone turns it into the words the user reads.
-// The calls beneath (the system's, the decoders') keep their own ways; the
-// code that calls them makes an `Error` of what they report.
+// What went wrong, as data. Every failure that the engine or the preview
+// hands on to be shown travels as one `Error` (moves, deletes, pictures that
+// cannot be shown, searches that fail), and `UserMessage` alone turns it into
+// the words the user reads. The calls beneath keep their own ways: the system
+// calls speak errno and the decoders throw PictureError; the code that calls
+// them makes an `Error` of what they report.
 
 #include <cstdint>
 #include <string>

@@ -24,8 +24,8 @@ struct RgbImage {
 using GreyImage = std::array<std::uint8_t, 128 * 128>;
 
 // A picture that cannot be loaded, decoded or analysed; `what()` says why.
-// The decoders beneath do not know the file's path, so the code that catches
-// one names the file and has the `Error` the user is told of. The reason is
+// The decoders do not know the file's path; the code that catches one knows
+// it and asks `OfPicture` for the `Error` the user is told of. The reason is
 // kept by std::runtime_error, whose copies never throw.
 class PictureError : public std::runtime_error {
 public:
