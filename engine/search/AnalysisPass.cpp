@@ -38,7 +38,8 @@ void TakeBlock(AnalysisWorkers& workers, int first, int total, int earlierPictur
 
 // Adds the block's analysed pictures to `matcher` and finds the nearest match
 // of each among the pictures before it, on as many processors as the work is
-// worth.
+// worth. Each thread takes a whole group of queries at least, as the records
+// read once serve a group of queries for not much more than one costs.
 std::vector<std::optional<Match>> MatchBlock(SimilarityMatcher& matcher, int first, const Analyses& block,
                                              int processors)
 {
@@ -47,8 +48,11 @@ std::vector<std::optional<Match>> MatchBlock(SimilarityMatcher& matcher, int fir
         if (const std::optional<PictureAnalysis>& analysis = block[k])
             matcher.Add(first + static_cast<int>(k), analysis->Signature, analysis->Height, analysis->Width);
     }
-    const std::int64_t comparisons = std::int64_t(matcher.Size() - firstAdded) * matcher.Size();
-    const int threads = static_cast<int>(std::clamp<std::int64_t>(comparisons / ComparisonsPerThread, 1, processors));
+    const int added = matcher.Size() - firstAdded;
+    const std::int64_t comparisons = std::int64_t(added) * matcher.Size();
+    const std::int64_t worthwhile =
+        std::min<std::int64_t>(comparisons / ComparisonsPerThread, (added + QueryGroupSize - 1) / QueryGroupSize);
+    const int threads = static_cast<int>(std::clamp<std::int64_t>(worthwhile, 1, processors));
     return matcher.FindNearestOfAdded(firstAdded, matcher.Size(), threads);
 }
 
