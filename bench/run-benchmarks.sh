@@ -35,9 +35,10 @@ hyperfine --runs 2 --export-json "$out/photos.json" \
 # The matcher's exactness at full size (the test suite runs a quick size).
 ORVANEL_EQUIVALENCE_PICTURES=20000 "$build/tests/perf/matcher_equivalence_test" | tee "$out/equivalence.txt"
 
-# Matching at scale: 1,000,000 synthetic photo-like signatures (made once,
-# see docs/performance.md for how long that takes), all at once on every core.
-[ -f "$data/synthetic-1m.bin" ] || "$build/bench/make_synthetic_signatures" 1000000 "$data/synthetic-1m.bin"
+# Matching at scale: 1,000,000 synthetic photo-like signatures (250,000 made
+# once through the generator, each also transposed, negated and both; about
+# six minutes of processor time), all at once on every core.
+[ -f "$data/synthetic-1m.bin" ] || "$build/bench/make_synthetic_signatures" 250000 "$data/synthetic-1m.bin" 4
 "$build/bench/match_at_scale" "$data/synthetic-1m.bin" 100000 | tee "$out/scale-100k.txt"
 "$build/bench/match_at_scale" "$data/synthetic-1m.bin" | tee "$out/scale-1m.txt"
 
