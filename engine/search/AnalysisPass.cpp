@@ -25,9 +25,13 @@ constexpr std::int64_t ComparisonsPerThread = std::int64_t(1) << 17;
 
 using Analyses = std::vector<std::optional<PictureAnalysis>>;
 
-// How long the pass waits for the rest of a group of queries: a few small
-// pictures' analysis, short beside what the user can see of the counts.
-constexpr std::chrono::milliseconds GroupWait{5};
+// The pictures a block gathers when they come soon: four whole groups of
+// queries, which share each read of the records (a group serves four queries
+// for little more than one costs, and the groups of a block find the records
+// still in the cache). The wait is a few small pictures' analysis, short
+// beside what the user can see of the counts.
+constexpr int BlockGoal = 4 * QueryGroupSize;
+constexpr std::chrono::milliseconds BlockGoalWait{5};
 
 int AnalysedCount(const Analyses& block)
 {
@@ -35,9 +39,8 @@ int AnalysedCount(const Analyses& block)
 }
 
 // Picture `first` (waiting for it) and the pictures after it whose analyses
-// are ready, as many as one block's matching work allows. A block that would
-// end with a group of queries part full waits briefly for the rest of it, as
-// one read of the records serves a whole group for little more than one query.
+// are ready, as many as one block's matching work allows; then, for a short
+// while, those that complete the block's goal.
 void TakeBlock(AnalysisWorkers& workers, int first, int total, int earlierPictures, Analyses& block)
 {
     const std::int64_t limit = std::min<std::int64_t>(
@@ -47,8 +50,8 @@ void TakeBlock(AnalysisWorkers& workers, int first, int total, int earlierPictur
     int next = first + 1;
     for (; next - first < limit && workers.IsReady(next); ++next)
         block.push_back(workers.Take(next));
-    const auto deadline = std::chrono::steady_clock::now() + GroupWait;
-    while (next - first < limit && AnalysedCount(block) % QueryGroupSize != 0) {
+    const auto deadline = std::chrono::steady_clock::now() + BlockGoalWait;
+    while (next - first < limit && AnalysedCount(block) % BlockGoal != 0) {
         const auto left =
             std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
         if (left <= left.zero() || !workers.WaitReady(next, left))
