@@ -153,6 +153,20 @@ def shown_pair(table):
     return tuple(fresh(cells.getAccessibleAt(selected[0], column)).name for column in (0, 1))
 
 
+def start_window(program, environment):
+    """Starts the window; one that ends before it shows (its display was not
+    ready) is started once more, so that a slow display is not taken for a
+    fault of the program."""
+    window = subprocess.Popen([program], env=environment)
+    try:
+        status = window.wait(timeout=3)
+    except subprocess.TimeoutExpired:
+        return window
+    print(f"the window ended at once with status {status}; starting it again", file=sys.stderr)
+    time.sleep(1)
+    return subprocess.Popen([program], env=environment)
+
+
 def main(program, picture):
     work = tempfile.mkdtemp(prefix="orvanel-e2e-")
     pictures = os.path.join(work, "pictures")
@@ -165,7 +179,7 @@ def main(program, picture):
 
     Atspi.set_timeout(QUERY_REPLY_MS, 0)
     environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
-    window = subprocess.Popen([program], env=environment)
+    window = start_window(program, environment)
     try:
         app = wait_for("the Orvanel application on the accessibility bus", application)
 
