@@ -78,9 +78,6 @@ SearchResult RunSearch(const SearchRequest& request, SearchObserver& observer)
             result.PicturesReached = found.PictureCount();
         result.Failure = Error(ErrorKind::SearchFailed, FailureReason(error));
     }
-    found.PicList.shrink_to_fit();
-    found.PathList.shrink_to_fit();
-    found.PairList.shrink_to_fit();
     result.Outcome = observer.IsCanceled() ? SearchOutcome::Interrupted : SearchOutcome::Finished;
     return result;
 }
