@@ -5,6 +5,8 @@
 //
 //   Fast/N           the matcher of the program, one thread (as in the pass)
 //   FastAllCores/N   the same answers, all pictures at once in blocks on every processor
+//   FastInBlocks/N   the same answers, 16 pictures at a time on every processor, as
+//                    the analysis pass matches the pictures analysed meanwhile
 //   LinearScan/N     the plain linear scan of every earlier picture
 //
 // Counters: pairs found, and "compared" = earlier pictures that the linear scan
@@ -89,6 +91,29 @@ void FastAllCores(benchmark::State& state)
     Report(state, tally);
 }
 
+void FastInBlocks(benchmark::State& state)
+{
+    constexpr int BlockSize = 16;
+    const auto& pictures = Signatures();
+    const int count = std::min(static_cast<int>(state.range(0)), static_cast<int>(pictures.size()));
+    Tally tally;
+    for (auto _ : state) {
+        tally = Tally{};
+        orvanel::SimilarityMatcher matcher;
+        for (int first = 0; first < count; first += BlockSize) {
+            const int end = std::min(count, first + BlockSize);
+            for (int i = first; i < end; ++i)
+                matcher.Add(i, pictures[i].signature, pictures[i].height, pictures[i].width);
+            const std::vector<std::optional<orvanel::Match>> found =
+                matcher.FindNearestOfAdded(first, end, orvanel::UsableProcessorCount());
+            for (int i = first; i < end; ++i)
+                tally.Count(found[i - first], i);
+        }
+        benchmark::DoNotOptimize(tally);
+    }
+    Report(state, tally);
+}
+
 }  // namespace
 
 BENCHMARK(MatchInOrder<orvanel::SimilarityMatcher>)
@@ -101,6 +126,14 @@ BENCHMARK(MatchInOrder<orvanel::SimilarityMatcher>)
     ->UseRealTime();
 BENCHMARK(FastAllCores)
     ->Name("FastAllCores")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(FastInBlocks)
+    ->Name("FastInBlocks")
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
