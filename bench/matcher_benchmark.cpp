@@ -11,7 +11,8 @@
 //
 // Counters: pairs found, and "compared" = earlier pictures that the linear scan
 // has to look at (each picture back to its match, or all of them), with the
-// time per compared picture.
+// time per compared picture. The CPU time of the benchmarks on every processor
+// is that of all their threads.
 
 #include "LinearScanMatcher.h"
 #include "ProcessorCount.h"
@@ -131,6 +132,7 @@ BENCHMARK(FastAllCores)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK(FastInBlocks)
     ->Name("FastInBlocks")
@@ -139,6 +141,7 @@ BENCHMARK(FastInBlocks)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK(MatchInOrder<orvanel::LinearScanMatcher>)
     ->Name("LinearScan")
