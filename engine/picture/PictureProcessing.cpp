@@ -43,44 +43,13 @@ constexpr std::array<std::uint8_t, 256> MakeHalftoneGreys()
     return greys;
 }
 
-const std::array<std::uint8_t, 256> HalftoneGreys = MakeHalftoneGreys();
-
-void SortPair(std::uint8_t& a, std::uint8_t& b)
-{
-    const std::uint8_t low = std::min(a, b);
-    b = std::max(a, b);
-    a = low;
-}
-
-// The median of nine values by a fixed network of 19 exchanges (no branches);
-// the median is one value whatever the method.
-std::uint8_t MedianOfNine(std::array<std::uint8_t, 9> p)
-{
-    SortPair(p[1], p[2]);
-    SortPair(p[4], p[5]);
-    SortPair(p[7], p[8]);
-    SortPair(p[0], p[1]);
-    SortPair(p[3], p[4]);
-    SortPair(p[6], p[7]);
-    SortPair(p[1], p[2]);
-    SortPair(p[4], p[5]);
-    SortPair(p[7], p[8]);
-    SortPair(p[0], p[3]);
-    SortPair(p[5], p[8]);
-    SortPair(p[4], p[7]);
-    SortPair(p[3], p[6]);
-    SortPair(p[1], p[4]);
-    SortPair(p[2], p[5]);
-    SortPair(p[4], p[7]);
-    SortPair(p[4], p[2]);
-    SortPair(p[6], p[4]);
-    SortPair(p[4], p[2]);
-    return p[4];
-}
-
 }  // namespace
 
-std::uint8_t GreyLevel(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+namespace detail {
+
+const std::array<std::uint8_t, 256> HalftoneGreys = MakeHalftoneGreys();
+
+std::uint8_t ExtendedGreyLevel(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
     constexpr long double RedWeight = 3.0L / 10.0L;
     constexpr long double GreenWeight = 59.0L / 100.0L;
@@ -95,22 +64,62 @@ std::uint8_t GreyLevel(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
     return static_cast<std::uint8_t>(level);
 }
 
-std::uint8_t HalftoneGrey(std::uint8_t level)
+}  // namespace detail
+
+namespace {
+
+// A column of the window sorted, given its outer values sorted as `low` <= `high`.
+struct SortedColumn {
+    std::uint8_t min, median, max;
+};
+
+SortedColumn SortColumn(std::uint8_t low, std::uint8_t middle, std::uint8_t high)
 {
-    return HalftoneGreys[level];
+    return {std::min(low, middle), std::max(low, std::min(middle, high)), std::max(high, middle)};
 }
 
+std::uint8_t MedianOfThree(std::uint8_t a, std::uint8_t b, std::uint8_t c)
+{
+    return std::max(std::min(a, b), std::min(std::max(a, b), c));
+}
+
+}  // namespace
+
+// With each column of the window sorted, the median of the nine is the median
+// of the largest column minimum, the median of the column medians and the
+// smallest column maximum. Going right to left, the window's two left columns
+// still hold the row's unfiltered values, so everything about them is worked
+// out for the whole row at once; only the right column holds the pixel just
+// filtered, and only it is sorted pixel by pixel.
 void MedianFilter3x3(GreyImage& image)
 {
     constexpr int Side = 128;
+    std::array<std::uint8_t, Side> outerLow, outerHigh;                             // the rows above and below, sorted
+    std::array<SortedColumn, Side> columns;                                         // with the row's unfiltered value
+    std::array<std::uint8_t, Side> largestMin, smallestMax, medianLow, medianHigh;  // of columns x - 1 and x
     for (int r = Side - 2; r >= 1; --r) {
+        const std::uint8_t* above = &image[(r - 1) * Side];
+        std::uint8_t* row = &image[r * Side];
+        const std::uint8_t* below = &image[(r + 1) * Side];
+        for (int x = 0; x < Side; ++x) {
+            outerLow[x] = std::min(above[x], below[x]);
+            outerHigh[x] = std::max(above[x], below[x]);
+            columns[x] = SortColumn(outerLow[x], row[x], outerHigh[x]);
+        }
+        for (int x = 1; x < Side - 1; ++x) {
+            largestMin[x] = std::max(columns[x - 1].min, columns[x].min);
+            smallestMax[x] = std::min(columns[x - 1].max, columns[x].max);
+            medianLow[x] = std::min(columns[x - 1].median, columns[x].median);
+            medianHigh[x] = std::max(columns[x - 1].median, columns[x].median);
+        }
+        std::uint8_t filtered = row[Side - 1];  // the right border stays as it is
         for (int x = Side - 2; x >= 1; --x) {
-            std::array<std::uint8_t, 9> window;
-            int k = 0;
-            for (int dr = -1; dr <= 1; ++dr)
-                for (int dx = -1; dx <= 1; ++dx)
-                    window[k++] = image[(r + dr) * Side + x + dx];
-            image[r * Side + x] = MedianOfNine(window);
+            const SortedColumn right = SortColumn(outerLow[x + 1], filtered, outerHigh[x + 1]);
+            const std::uint8_t minima = std::max(largestMin[x], right.min);
+            const std::uint8_t maxima = std::min(smallestMax[x], right.max);
+            const std::uint8_t medians = std::max(medianLow[x], std::min(right.median, medianHigh[x]));
+            filtered = MedianOfThree(minima, medians, maxima);
+            row[x] = filtered;
         }
     }
 }

@@ -82,24 +82,32 @@ TEST(MedianFilter, GivesThePlainInPlaceMedianOnNoise)
     const auto plainFilter = [](GreyImage image) {
         for (int r = 126; r >= 1; --r)
             for (int x = 126; x >= 1; --x) {
-                std::vector<std::uint8_t> window;
+                std::array<std::uint8_t, 9> window;
+                int k = 0;
                 for (int dr = -1; dr <= 1; ++dr)
                     for (int dx = -1; dx <= 1; ++dx)
-                        window.push_back(image[(r + dr) * 128 + x + dx]);
+                        window[k++] = image[(r + dr) * 128 + x + dx];
                 std::sort(window.begin(), window.end());
                 image[r * 128 + x] = window[4];
             }
         return image;
     };
+    // Few levels make ties everywhere; a slope under the noise keeps the
+    // filter from settling on one value.
     std::mt19937 random(5);
-    for (int levels : {2, 12, 256}) {
-        GreyImage image;
-        for (std::uint8_t& pixel : image)
-            pixel = static_cast<std::uint8_t>(random() % levels * (255 / (levels - 1)));
-        const GreyImage expected = plainFilter(image);
-        MedianFilter3x3(image);
-        EXPECT_EQ(image, expected) << levels << " levels";
-    }
+    for (int levels : {2, 3, 12, 256})
+        for (int slope : {0, 1})
+            for (int round = 0; round < 40; ++round) {
+                GreyImage image;
+                for (int i = 0; i < 128 * 128; ++i) {
+                    const int noise = static_cast<int>(random() % levels);
+                    image[i] = static_cast<std::uint8_t>((noise + slope * (i % 128 + i / 128) * levels / 256) % levels *
+                                                         (255 / (levels - 1)));
+                }
+                const GreyImage expected = plainFilter(image);
+                MedianFilter3x3(image);
+                ASSERT_EQ(image, expected) << levels << " levels, slope " << slope << ", round " << round;
+            }
 }
 
 TEST(Signature, MeanRoundsDown)
