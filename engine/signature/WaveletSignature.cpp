@@ -1,6 +1,8 @@
 #include "WaveletSignature.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <utility>
 
@@ -48,24 +50,48 @@ void HaarDecompose2D(TCoefMatrix& matrix)
     Transpose(matrix);
 }
 
+// Magnitudes order like their bit patterns read as unsigned integers, so the
+// threshold is found from a count per exponent and a selection among the few
+// magnitudes that share the threshold's exponent.
 int QuantiseTopCoefs(TCoefMatrix& matrix)
 {
-    std::array<double, Side * Side> magnitudes;
-    for (std::size_t i = 0; i < matrix.size(); ++i)
-        magnitudes[i] = std::fabs(matrix[i]);
-    magnitudes[0] = 0.0;  // the DC coefficient never counts
-    constexpr std::size_t ThresholdRank = Side * Side - (SignatureLength + 1);
-    std::nth_element(magnitudes.begin(), magnitudes.begin() + ThresholdRank, magnitudes.end());
-    const double threshold = magnitudes[ThresholdRank];
+    constexpr int Rank = SignatureLength + 1;  // the threshold is the 201st largest
+    constexpr int ExponentShift = 52;
+    constexpr int Exponents = 1 << 11;
+    constexpr int Interleave = 4;  // separate counts keep repeated exponents from waiting on each other
+    std::array<std::uint64_t, Side * Side> keys;
+    std::array<std::array<int, Exponents>, Interleave> counts{};
+    keys[0] = 0;  // the DC coefficient never counts
+    ++counts[0][0];
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        keys[i] = std::bit_cast<std::uint64_t>(std::fabs(matrix[i]));
+        ++counts[i % Interleave][keys[i] >> ExponentShift];
+    }
+    int larger = 0;  // magnitudes above the threshold's exponent
+    int exponent = Exponents - 1;
+    for (;; --exponent) {
+        int count = 0;
+        for (const auto& part : counts)
+            count += part[exponent];
+        if (larger + count >= Rank)
+            break;
+        larger += count;
+    }
+    std::size_t shared = 0;
+    for (std::uint64_t key : keys) {
+        if (static_cast<int>(key >> ExponentShift) == exponent)
+            keys[shared++] = key;
+    }
+    const auto threshold = keys.begin() + (shared - (Rank - larger));
+    std::nth_element(keys.begin(), threshold, keys.begin() + shared);
+    const std::uint64_t thresholdKey = *threshold;
 
     int kept = 0;
-    for (std::size_t i = 0; i < matrix.size(); ++i) {
-        if (i != 0 && std::fabs(matrix[i]) > threshold) {
-            matrix[i] = matrix[i] > 0 ? 1.0 : -1.0;
-            ++kept;
-        } else {
-            matrix[i] = 0.0;
-        }
+    matrix[0] = 0.0;
+    for (std::size_t i = 1; i < matrix.size(); ++i) {
+        const bool keep = std::bit_cast<std::uint64_t>(std::fabs(matrix[i])) > thresholdKey;
+        kept += keep;
+        matrix[i] = keep ? (matrix[i] > 0 ? 1.0 : -1.0) : 0.0;
     }
     return kept;
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -160,6 +161,42 @@ TEST(Signature, TieAtTheThresholdDropsTheTiedCoefficients)
         matrix[i] = 10.0;
     matrix[300] = matrix[301] = 5.0;  // the 200th and 201st largest are equal
     EXPECT_EQ(QuantiseTopCoefs(matrix), 199);
+}
+
+TEST(Signature, QuantisationKeepsWhatAFullSortKeeps)
+{
+    // The reference: the 201st largest magnitude by a full sort, the DC coefficient as 0.
+    const auto plainQuantise = [](TCoefMatrix matrix) {
+        std::vector<double> magnitudes;
+        for (double value : matrix)
+            magnitudes.push_back(std::fabs(value));
+        magnitudes[0] = 0.0;
+        std::sort(magnitudes.begin(), magnitudes.end(), std::greater<>());
+        const double threshold = magnitudes[200];
+        for (std::size_t i = 0; i < matrix.size(); ++i)
+            matrix[i] = i != 0 && std::fabs(matrix[i]) > threshold ? (matrix[i] > 0 ? 1.0 : -1.0) : 0.0;
+        return matrix;
+    };
+    std::mt19937 random(9);
+    std::normal_distribution<double> normal;
+    std::uniform_int_distribution<int> small(-6, 6);
+    const std::vector<std::function<double(int)>> kinds = {
+        [&](int) { return normal(random); },
+        [&](int) { return small(random) * 0.25; },                  // ties everywhere, the threshold among them
+        [&](int i) { return i % 97 == 0 ? normal(random) : 0.0; },  // fewer than 201 non-zero
+        [&](int i) { return normal(random) * std::ldexp(1.0, -(i % 60)); },  // magnitudes over many exponents
+        [&](int) { return std::ldexp(1.0 + random() % 4 / 4.0, static_cast<int>(random() % 3)); },
+    };
+    for (std::size_t kind = 0; kind < kinds.size(); ++kind)
+        for (int round = 0; round < 20; ++round) {
+            TCoefMatrix matrix;
+            for (int i = 0; i < 128 * 128; ++i)
+                matrix[i] = kinds[kind](i);
+            const TCoefMatrix expected = plainQuantise(matrix);
+            const int kept = QuantiseTopCoefs(matrix);
+            ASSERT_EQ(matrix, expected) << "kind " << kind << ", round " << round;
+            EXPECT_EQ(kept, std::count_if(matrix.begin(), matrix.end(), [](double v) { return v != 0; }));
+        }
 }
 
 struct EighthScaleCase {
