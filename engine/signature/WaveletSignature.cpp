@@ -1,5 +1,7 @@
 #include "WaveletSignature.h"
 
+#include "HaarColumns.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -12,11 +14,15 @@ namespace {
 
 constexpr int Side = SignatureSide;
 
+// Tile by tile, so that both tiles of a swap stay in the first-level cache.
 void Transpose(TCoefMatrix& matrix)
 {
-    for (int i = 0; i < Side; ++i)
-        for (int j = i + 1; j < Side; ++j)
-            std::swap(matrix[i * Side + j], matrix[j * Side + i]);
+    constexpr int Tile = 8;
+    for (int top = 0; top < Side; top += Tile)
+        for (int left = top; left < Side; left += Tile)
+            for (int i = top; i < top + Tile; ++i)
+                for (int j = left == top ? i + 1 : left; j < left + Tile; ++j)
+                    std::swap(matrix[i * Side + j], matrix[j * Side + i]);
 }
 
 }  // namespace
@@ -42,6 +48,13 @@ void HaarDecompose1D(double* values)
 
 void HaarDecompose2D(TCoefMatrix& matrix)
 {
+    if (CanDecomposeColumnsWide()) {  // the rows as columns of the transpose, then the columns
+        Transpose(matrix);
+        HaarDecomposeColumnsWide(matrix);
+        Transpose(matrix);
+        HaarDecomposeColumnsWide(matrix);
+        return;
+    }
     for (int r = 0; r < Side; ++r)
         HaarDecompose1D(&matrix[r * Side]);
     Transpose(matrix);

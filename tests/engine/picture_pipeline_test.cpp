@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -126,6 +127,58 @@ TEST(Signature, ConstantRowKeepsOnlyItsAverage)
     EXPECT_NEAR(row[0], 10.0, 1e-14);
     for (int i = 1; i < 128; ++i)
         EXPECT_NEAR(row[i], 0.0, 1e-14) << i;
+}
+
+TEST(Signature, TransformMatchesThePlainExtendedPrecisionOne)
+{
+    // The reference: every step in 80-bit arithmetic, rounded to a double as it is stored.
+    const auto plainRow = [](double* values) {
+        for (int i = 0; i < 128; ++i)
+            values[i] = static_cast<double>(values[i] / std::sqrt(128.0L));
+        double work[128];
+        for (int half = 64; half >= 1; half /= 2) {
+            for (int i = 0; i < half; ++i) {
+                const long double left = values[2 * i], right = values[2 * i + 1];
+                work[i] = static_cast<double>((left + right) / std::sqrt(2.0L));
+                work[half + i] = static_cast<double>((left - right) / std::sqrt(2.0L));
+            }
+            std::copy(work, work + 2 * half, values);
+        }
+    };
+    const auto plainTransform = [&](TCoefMatrix matrix) {
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int r = 0; r < 128; ++r)
+                plainRow(&matrix[r * 128]);
+            for (int i = 0; i < 128; ++i)
+                for (int j = i + 1; j < 128; ++j)
+                    std::swap(matrix[i * 128 + j], matrix[j * 128 + i]);
+        }
+        return matrix;
+    };
+    const auto bits = [](const TCoefMatrix& matrix) {
+        std::vector<std::uint64_t> result;
+        for (double value : matrix)
+            result.push_back(std::bit_cast<std::uint64_t>(value));
+        return result;
+    };
+    std::mt19937 random(3);
+    std::normal_distribution<double> normal;
+    const std::vector<std::function<double(int)>> kinds = {
+        [&](int) { return static_cast<double>(random() % 256) - 127; },  // a grey picture less its mean
+        [&](int i) { return static_cast<double>(HalftoneGrey((i % 128 + i / 128 + random() % 8) % 256)) - 100; },
+        [&](int) { return random() % 5 == 0 ? 1.0 : 0.0; },  // zeros and flat stretches
+        [&](int) { return normal(random) * std::ldexp(1.0, static_cast<int>(random() % 60) - 40); },  // far apart
+        [&](int i) { return i % 3 == 0 ? -0.0 : normal(random); },
+    };
+    for (std::size_t kind = 0; kind < kinds.size(); ++kind)
+        for (int round = 0; round < 15; ++round) {
+            TCoefMatrix matrix;
+            for (int i = 0; i < 128 * 128; ++i)
+                matrix[i] = kinds[kind](i);
+            const TCoefMatrix expected = plainTransform(matrix);
+            HaarDecompose2D(matrix);
+            ASSERT_EQ(bits(matrix), bits(expected)) << "kind " << kind << ", round " << round;
+        }
 }
 
 TEST(Signature, UniformPictureHasAnEmptySignature)
