@@ -68,57 +68,69 @@ std::uint8_t ExtendedGreyLevel(std::uint8_t red, std::uint8_t green, std::uint8_
 
 namespace {
 
-// A column of the window sorted, given its outer values sorted as `low` <= `high`.
-struct SortedColumn {
-    std::uint8_t min, median, max;
-};
-
-SortedColumn SortColumn(std::uint8_t low, std::uint8_t middle, std::uint8_t high)
+// By value, so that the loops over whole rows become vector code.
+std::uint8_t Min(std::uint8_t a, std::uint8_t b)
 {
-    return {std::min(low, middle), std::max(low, std::min(middle, high)), std::max(high, middle)};
+    return a < b ? a : b;
+}
+
+std::uint8_t Max(std::uint8_t a, std::uint8_t b)
+{
+    return a < b ? b : a;
+}
+
+// `middle` held between `low` and `high`; the median of the three when low <= high.
+std::uint8_t Clamp(std::uint8_t middle, std::uint8_t low, std::uint8_t high)
+{
+    return Max(low, Min(middle, high));
 }
 
 std::uint8_t MedianOfThree(std::uint8_t a, std::uint8_t b, std::uint8_t c)
 {
-    return std::max(std::min(a, b), std::min(std::max(a, b), c));
+    return Clamp(b, Min(a, c), Max(a, c));
 }
 
 }  // namespace
 
 // With each column of the window sorted, the median of the nine is the median
 // of the largest column minimum, the median of the column medians and the
-// smallest column maximum. Going right to left, the window's two left columns
-// still hold the row's unfiltered values, so everything about them is worked
-// out for the whole row at once; only the right column holds the pixel just
-// filtered, and only it is sorted pixel by pixel.
+// smallest column maximum. Going right to left, only the window's right column
+// holds a pixel already filtered on this row, the one just before. The median
+// is made of minima and maxima, so as a function of that one pixel it is the
+// pixel held between the medians it gives at 0 and at 255; those two bounds
+// depend on nothing filtered on this row and are worked out for the whole row
+// at once, leaving one minimum and one maximum per pixel.
 void MedianFilter3x3(GreyImage& image)
 {
     constexpr int Side = 128;
-    std::array<std::uint8_t, Side> outerLow, outerHigh;                             // the rows above and below, sorted
-    std::array<SortedColumn, Side> columns;                                         // with the row's unfiltered value
-    std::array<std::uint8_t, Side> largestMin, smallestMax, medianLow, medianHigh;  // of columns x - 1 and x
+    // Indexed by column, with room for the loop over the windows to read past the last one.
+    std::array<std::uint8_t, Side + 2> outerLow{}, outerHigh{};                   // the rows above and below, sorted
+    std::array<std::uint8_t, Side + 2> columnMin{}, columnMedian{}, columnMax{};  // with the unfiltered row
+    // Indexed by the window's left column.
+    std::array<std::uint8_t, Side> lowest, highest;
     for (int r = Side - 2; r >= 1; --r) {
         const std::uint8_t* above = &image[(r - 1) * Side];
         std::uint8_t* row = &image[r * Side];
         const std::uint8_t* below = &image[(r + 1) * Side];
         for (int x = 0; x < Side; ++x) {
-            outerLow[x] = std::min(above[x], below[x]);
-            outerHigh[x] = std::max(above[x], below[x]);
-            columns[x] = SortColumn(outerLow[x], row[x], outerHigh[x]);
+            outerLow[x] = Min(above[x], below[x]);
+            outerHigh[x] = Max(above[x], below[x]);
+            columnMin[x] = Min(outerLow[x], row[x]);
+            columnMedian[x] = Clamp(row[x], outerLow[x], outerHigh[x]);
+            columnMax[x] = Max(outerHigh[x], row[x]);
         }
-        for (int x = 1; x < Side - 1; ++x) {
-            largestMin[x] = std::max(columns[x - 1].min, columns[x].min);
-            smallestMax[x] = std::min(columns[x - 1].max, columns[x].max);
-            medianLow[x] = std::min(columns[x - 1].median, columns[x].median);
-            medianHigh[x] = std::max(columns[x - 1].median, columns[x].median);
+        for (int left = 0; left < Side; ++left) {
+            const std::uint8_t largestMin = Max(columnMin[left], columnMin[left + 1]);
+            const std::uint8_t smallestMax = Min(columnMax[left], columnMax[left + 1]);
+            const std::uint8_t medianLow = Min(columnMedian[left], columnMedian[left + 1]);
+            const std::uint8_t medianHigh = Max(columnMedian[left], columnMedian[left + 1]);
+            const std::uint8_t low = outerLow[left + 2], high = outerHigh[left + 2];
+            lowest[left] = MedianOfThree(largestMin, Clamp(low, medianLow, medianHigh), Min(smallestMax, high));
+            highest[left] = MedianOfThree(Max(largestMin, low), Clamp(high, medianLow, medianHigh), smallestMax);
         }
         std::uint8_t filtered = row[Side - 1];  // the right border stays as it is
         for (int x = Side - 2; x >= 1; --x) {
-            const SortedColumn right = SortColumn(outerLow[x + 1], filtered, outerHigh[x + 1]);
-            const std::uint8_t minima = std::max(largestMin[x], right.min);
-            const std::uint8_t maxima = std::min(smallestMax[x], right.max);
-            const std::uint8_t medians = std::max(medianLow[x], std::min(right.median, medianHigh[x]));
-            filtered = MedianOfThree(minima, medians, maxima);
+            filtered = Clamp(filtered, lowest[x - 1], highest[x - 1]);
             row[x] = filtered;
         }
     }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#define ORVANEL_WIDE __attribute__((target("avx2,fma")))
+#define ORVANEL_WIDE __attribute__((target("avx2,fma"), always_inline)) inline
 
 namespace orvanel {
 
@@ -24,6 +24,17 @@ const double RootLow = static_cast<double>(RootOfTwo - RootHigh);
 struct Lanewise {
     alignas(32) double values[Lanes];
 };
+
+// The lanes in `mask` of the quotients (left + right) / divisor in 80-bit arithmetic.
+[[gnu::noinline]] void DivideExtended(Lanewise& quotients, const Lanewise& lefts, const Lanewise& rights, int mask,
+                                      long double divisor)
+{
+    for (int k = 0; k < Lanes; ++k) {
+        if (mask >> k & 1)
+            quotients.values[k] =
+                static_cast<double>((static_cast<long double>(lefts.values[k]) + rights.values[k]) / divisor);
+    }
+}
 
 ORVANEL_WIDE __m256d Magnitude(__m256d value)
 {
@@ -66,6 +77,19 @@ ORVANEL_WIDE __m256d DivideByRootOfTwo(__m256d high, __m256d low, __m256i& unset
     return _mm256_blendv_pd(rounded, high, zero);
 }
 
+// The quotients with the unsettled lanes worked out again as (left + right) / divisor in 80-bit arithmetic.
+ORVANEL_WIDE __m256d Settle(__m256d quotient, __m256d left, __m256d right, __m256i unsettled, long double divisor)
+{
+    if (_mm256_testz_si256(unsettled, unsettled))
+        return quotient;
+    Lanewise quotients, lefts, rights;
+    _mm256_store_pd(quotients.values, quotient);
+    _mm256_store_pd(lefts.values, left);
+    _mm256_store_pd(rights.values, right);
+    DivideExtended(quotients, lefts, rights, _mm256_movemask_pd(_mm256_castsi256_pd(unsettled)), divisor);
+    return _mm256_load_pd(quotients.values);
+}
+
 // (left + right) / RootOfTwo as HaarDecompose1D forms it.
 ORVANEL_WIDE __m256d SumOverRootOfTwo(__m256d left, __m256d right)
 {
@@ -80,44 +104,21 @@ ORVANEL_WIDE __m256d SumOverRootOfTwo(__m256d left, __m256d right)
     const __m256d farApart = _mm256_cmp_pd(_mm256_mul_pd(smaller, _mm256_set1_pd(1024.0)), larger, _CMP_LT_OQ);
     const __m256d rounds = _mm256_cmp_pd(low, _mm256_setzero_pd(), _CMP_NEQ_UQ);
     __m256i unsettled = _mm256_castpd_si256(_mm256_and_pd(farApart, rounds));
-    __m256d quotient = DivideByRootOfTwo(high, low, unsettled);
-    if (!_mm256_testz_si256(unsettled, unsettled)) {
-        Lanewise lefts, rights, quotients;
-        _mm256_store_pd(lefts.values, left);
-        _mm256_store_pd(rights.values, right);
-        _mm256_store_pd(quotients.values, quotient);
-        const int mask = _mm256_movemask_pd(_mm256_castsi256_pd(unsettled));
-        for (int k = 0; k < Lanes; ++k) {
-            if (mask >> k & 1)
-                quotients.values[k] =
-                    static_cast<double>((static_cast<long double>(lefts.values[k]) + rights.values[k]) / RootOfTwo);
-        }
-        quotient = _mm256_load_pd(quotients.values);
-    }
-    return quotient;
+    const __m256d quotient = DivideByRootOfTwo(high, low, unsettled);
+    return Settle(quotient, left, right, unsettled, RootOfTwo);
 }
 
 // value / RootOf128 as HaarDecompose1D forms it: value / 8 is exact.
 ORVANEL_WIDE __m256d OverRootOf128(__m256d value)
 {
     __m256i unsettled = _mm256_setzero_si256();
-    __m256d quotient = DivideByRootOfTwo(_mm256_mul_pd(value, _mm256_set1_pd(0.125)), _mm256_setzero_pd(), unsettled);
-    if (!_mm256_testz_si256(unsettled, unsettled)) {
-        Lanewise values, quotients;
-        _mm256_store_pd(values.values, value);
-        _mm256_store_pd(quotients.values, quotient);
-        const int mask = _mm256_movemask_pd(_mm256_castsi256_pd(unsettled));
-        for (int k = 0; k < Lanes; ++k) {
-            if (mask >> k & 1)
-                quotients.values[k] = static_cast<double>(values.values[k] / RootOf128);
-        }
-        quotient = _mm256_load_pd(quotients.values);
-    }
-    return quotient;
+    const __m256d quotient =
+        DivideByRootOfTwo(_mm256_mul_pd(value, _mm256_set1_pd(0.125)), _mm256_setzero_pd(), unsettled);
+    return Settle(quotient, value, _mm256_setzero_pd(), unsettled, RootOf128);
 }
 
 // Four adjacent columns, starting at `top`, one row every Side doubles.
-ORVANEL_WIDE void DecomposeFourColumns(double* top)
+__attribute__((target("avx2,fma"))) void DecomposeFourColumns(double* top)
 {
     const auto row = [top](int r) { return top + r * Side; };
     for (int r = 0; r < Side; ++r)

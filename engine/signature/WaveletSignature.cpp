@@ -64,35 +64,39 @@ void HaarDecompose2D(TCoefMatrix& matrix)
 }
 
 // Magnitudes order like their bit patterns read as unsigned integers, so the
-// threshold is found from a count per exponent and a selection among the few
-// magnitudes that share the threshold's exponent.
+// threshold is found from a count per exponent and a selection among the
+// magnitudes that share the threshold's exponent. Exponents outside the range
+// that coefficients reach are counted with its ends: any grouping that keeps
+// the order finds the same threshold.
 int QuantiseTopCoefs(TCoefMatrix& matrix)
 {
     constexpr int Rank = SignatureLength + 1;  // the threshold is the 201st largest
-    constexpr int ExponentShift = 52;
-    constexpr int Exponents = 1 << 11;
-    constexpr int Interleave = 4;  // separate counts keep repeated exponents from waiting on each other
+    constexpr int Groups = 128;                // magnitudes from 2^-63 to 2^64
+    constexpr int Interleave = 4;              // separate counts keep repeated groups from waiting on each other
+    const auto groupOf = [](std::uint64_t key) {
+        return std::clamp(static_cast<int>(key >> 52) - (1023 - 63), 0, Groups - 1);
+    };
     std::array<std::uint64_t, Side * Side> keys;
-    std::array<std::array<int, Exponents>, Interleave> counts{};
+    std::array<std::array<int, Groups>, Interleave> counts{};
     keys[0] = 0;  // the DC coefficient never counts
     ++counts[0][0];
     for (std::size_t i = 1; i < keys.size(); ++i) {
         keys[i] = std::bit_cast<std::uint64_t>(std::fabs(matrix[i]));
-        ++counts[i % Interleave][keys[i] >> ExponentShift];
+        ++counts[i % Interleave][groupOf(keys[i])];
     }
-    int larger = 0;  // magnitudes above the threshold's exponent
-    int exponent = Exponents - 1;
-    for (;; --exponent) {
+    int larger = 0;  // magnitudes in groups above the threshold's
+    int group = Groups - 1;
+    for (;; --group) {
         int count = 0;
         for (const auto& part : counts)
-            count += part[exponent];
+            count += part[group];
         if (larger + count >= Rank)
             break;
         larger += count;
     }
     std::size_t shared = 0;
     for (std::uint64_t key : keys) {
-        if (static_cast<int>(key >> ExponentShift) == exponent)
+        if (groupOf(key) == group)
             keys[shared++] = key;
     }
     const auto threshold = keys.begin() + (shared - (Rank - larger));
@@ -120,15 +124,25 @@ void ComputeSignature(const GreyImage& image, TCoefMatrix& matrix, int mean)
 TSignature ExtractCoefPositions(const TCoefMatrix& matrix)
 {
     // Row-major order is the index order. Quantisation keeps at most 200
-    // coefficients, so both lists fit in one signature block.
-    TSignature signature;
-    for (std::size_t i = 0; i < matrix.size() && signature.Size() < SignatureLength; ++i) {
-        if (matrix[i] > 0)
-            signature.AddPositive({static_cast<std::uint8_t>(i / Side), static_cast<std::uint8_t>(i % Side)});
+    // coefficients, so both lists fit in one signature block. The few
+    // non-zero ones are picked out first, without a branch per coefficient.
+    std::array<std::uint16_t, Side * Side> nonZero;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < matrix.size(); ++i) {
+        nonZero[count] = static_cast<std::uint16_t>(i);
+        count += matrix[i] != 0;
     }
-    for (std::size_t i = 0; i < matrix.size() && signature.Size() < SignatureLength; ++i) {
-        if (matrix[i] < 0)
-            signature.AddNegative({static_cast<std::uint8_t>(i / Side), static_cast<std::uint8_t>(i % Side)});
+    const auto point = [](std::size_t i) {
+        return TWaveletPoint{static_cast<std::uint8_t>(i / Side), static_cast<std::uint8_t>(i % Side)};
+    };
+    TSignature signature;
+    for (std::size_t k = 0; k < count && signature.Size() < SignatureLength; ++k) {
+        if (matrix[nonZero[k]] > 0)
+            signature.AddPositive(point(nonZero[k]));
+    }
+    for (std::size_t k = 0; k < count && signature.Size() < SignatureLength; ++k) {
+        if (matrix[nonZero[k]] < 0)
+            signature.AddNegative(point(nonZero[k]));
     }
     return signature;
 }

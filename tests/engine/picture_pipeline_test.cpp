@@ -207,6 +207,21 @@ TEST(Signature, KeepsTwoHundredLargestWithoutTheAverage)
     }
 }
 
+TEST(Signature, ExtractionTakesPositivesFirstUpToTwoHundred)
+{
+    TCoefMatrix matrix{};
+    for (int i = 0; i < 150; ++i) {
+        matrix[1 + i * 7] = -1.0;
+        matrix[5000 + i * 3] = 1.0;
+    }
+    const TSignature signature = ExtractCoefPositions(matrix);
+    ASSERT_EQ(signature.Positive().size(), 150u);
+    ASSERT_EQ(signature.Negative().size(), 50u);
+    EXPECT_EQ(signature.Positive()[0].X * 128 + signature.Positive()[0].Y, 5000);
+    const TWaveletPoint lastNegative = signature.Negative()[49];
+    EXPECT_EQ(lastNegative.X * 128 + lastNegative.Y, 1 + 49 * 7);
+}
+
 TEST(Signature, TieAtTheThresholdDropsTheTiedCoefficients)
 {
     TCoefMatrix matrix{};
@@ -239,6 +254,7 @@ TEST(Signature, QuantisationKeepsWhatAFullSortKeeps)
         [&](int i) { return i % 97 == 0 ? normal(random) : 0.0; },  // fewer than 201 non-zero
         [&](int i) { return normal(random) * std::ldexp(1.0, -(i % 60)); },  // magnitudes over many exponents
         [&](int) { return std::ldexp(1.0 + random() % 4 / 4.0, static_cast<int>(random() % 3)); },
+        [&](int) { return normal(random) * std::ldexp(1.0, static_cast<int>(random() % 200) - 100); },  // extremes
     };
     for (std::size_t kind = 0; kind < kinds.size(); ++kind)
         for (int round = 0; round < 20; ++round) {
