@@ -187,6 +187,20 @@ void SimilarityMatcher::MatchChunk(int first, int end, std::optional<Match>* fou
     }
 }
 
+bool SimilarityMatcher::Confirms(int position, const Match& match) const
+{
+    const auto added = catalogueIndices_.begin();
+    const auto earlier = std::lower_bound(added, added + position, match.earlierIndex);
+    if (earlier == added + position || *earlier != match.earlierIndex)
+        return false;
+    EntrySet set;
+    for (std::uint32_t k = entriesStart_[position]; k < entriesStart_[position + 1]; ++k)
+        set.Insert(entries_[k]);
+    const std::optional<Match> confirmed =
+        Confirm(static_cast<int>(earlier - added), set, heights_[position], widths_[position]);
+    return confirmed && confirmed->sharedEntries == match.sharedEntries;
+}
+
 void SimilarityMatcher::Add(int catalogueIndex, const TSignature& signature, int height, int width)
 {
     const std::size_t first = entries_.size();

@@ -51,6 +51,11 @@ public:
     // down the earlier records a block at a time, so that a block is read from
     // memory once for the whole chunk, not once per picture.
     std::vector<std::optional<Match>> FindNearestOfAdded(int first, int end, int threadCount) const;
+    // Whether `match` is one the picture added at `position` has: its earlier
+    // picture was added before it, passes the aspect gate and shares exactly
+    // `match.sharedEntries` entries with it. (Whether it is the nearest is not
+    // checked: that takes the whole search.)
+    bool Confirms(int position, const Match& match) const;
     // Room for this many pictures in one allocation, so that the lists do not
     // grow by doubling (which would briefly hold them twice over).
     void Reserve(int pictureCount);
