@@ -131,6 +131,18 @@ std::optional<Match> SimilarityMatcher::Confirm(int candidate, const Query& quer
     return Match{catalogueIndices_[candidate], shared};
 }
 
+// The added picture at `position` as a query.
+SimilarityMatcher::Query SimilarityMatcher::QueryOf(int position) const
+{
+    Query query;
+    for (std::uint16_t entry : EntriesOf(position))
+        query.entries.Insert(entry);
+    query.record = &records_[position];
+    query.exactDenseBits = !IsUnbounded(records_[position]);
+    query.aspectRatio = aspectRatios_[position];
+    return query;
+}
+
 std::vector<std::optional<Match>> SimilarityMatcher::FindNearestOfAdded(int first, int end, int threadCount) const
 {
     std::vector<std::optional<Match>> found(std::max(0, end - first));
@@ -176,13 +188,8 @@ void SimilarityMatcher::MatchChunk(int first, int end, std::optional<Match>* fou
     std::vector<Query> queries(queryCount);
     std::vector<int> open;
     for (int q = first; q < end; ++q) {
-        Query& query = queries[q - first];
-        for (std::uint16_t entry : EntriesOf(q))
-            query.entries.Insert(entry);
-        query.record = &records_[q];
-        query.exactDenseBits = !IsUnbounded(records_[q]);
-        query.aspectRatio = aspectRatios_[q];
-        if (!(found[q - first] = FindNearestIn(first, q - 1, query)))
+        queries[q - first] = QueryOf(q);
+        if (!(found[q - first] = FindNearestIn(first, q - 1, queries[q - first])))
             open.push_back(q);
     }
 
@@ -252,6 +259,16 @@ void SimilarityMatcher::PrefetchEntries(int j) const
         __builtin_prefetch(entries + k);
     __builtin_prefetch(&entryCounts_[j]);
     __builtin_prefetch(&leftoverEntryCounts_[j]);
+}
+
+bool SimilarityMatcher::Confirms(int position, const Match& match) const
+{
+    const auto added = catalogueIndices_.begin();
+    const auto earlier = std::lower_bound(added, added + position, match.earlierIndex);
+    if (earlier == added + position || *earlier != match.earlierIndex)
+        return false;
+    const std::optional<Match> confirmed = Confirm(static_cast<int>(earlier - added), QueryOf(position));
+    return confirmed && confirmed->sharedEntries == match.sharedEntries;
 }
 
 void SimilarityMatcher::Add(int catalogueIndex, const TSignature& signature, int height, int width)

@@ -56,6 +56,11 @@ public:
     // down the earlier records a block at a time, so that a block is read from
     // memory once for the whole chunk, not once per picture.
     std::vector<std::optional<Match>> FindNearestOfAdded(int first, int end, int threadCount) const;
+    // Whether `match` is one the picture added at `position` has: its earlier
+    // picture was added before it, passes the aspect gate and shares exactly
+    // `match.sharedEntries` entries with it. (Whether it is the nearest is not
+    // checked: that takes the whole search.)
+    bool Confirms(int position, const Match& match) const;
     // Room for this many pictures in one allocation, so that the lists do not
     // grow by doubling (which would briefly hold them twice over).
     void Reserve(int pictureCount);
@@ -65,6 +70,7 @@ private:
     class EntrySet;
     struct Query;
 
+    Query QueryOf(int position) const;
     std::optional<Match> Confirm(int candidate, const Query& query) const;
     std::optional<Match> FindNearestIn(int bottom, int top, const Query& query) const;
     void MatchChunk(int first, int end, std::optional<Match>* found) const;
@@ -86,9 +92,9 @@ private:
     std::vector<double> aspectRatios_;
     // Every picture's entries, SignatureLength places apart, so that a
     // candidate's entries are found without looking up where they start. The
-    // entries the dense bits leave out come first: the records count the shared
-    // dense entries exactly, except in an unbounded record, which has no
-    // leftover count and where every entry is counted.
+    // entries the dense bits leave out come first, leftoverEntryCounts_ of
+    // them: the records count the shared dense entries exactly. (In an
+    // unbounded record nothing is counted exactly: all its entries are leftover.)
     std::vector<std::uint16_t> entries_;
     std::vector<std::uint8_t> entryCounts_;
     std::vector<std::uint8_t> leftoverEntryCounts_;

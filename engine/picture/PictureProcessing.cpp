@@ -43,44 +43,13 @@ constexpr std::array<std::uint8_t, 256> MakeHalftoneGreys()
     return greys;
 }
 
-const std::array<std::uint8_t, 256> HalftoneGreys = MakeHalftoneGreys();
-
-void SortPair(std::uint8_t& a, std::uint8_t& b)
-{
-    const std::uint8_t low = std::min(a, b);
-    b = std::max(a, b);
-    a = low;
-}
-
-// The median of nine values by a fixed network of 19 exchanges (no branches);
-// the median is one value whatever the method.
-std::uint8_t MedianOfNine(std::array<std::uint8_t, 9> p)
-{
-    SortPair(p[1], p[2]);
-    SortPair(p[4], p[5]);
-    SortPair(p[7], p[8]);
-    SortPair(p[0], p[1]);
-    SortPair(p[3], p[4]);
-    SortPair(p[6], p[7]);
-    SortPair(p[1], p[2]);
-    SortPair(p[4], p[5]);
-    SortPair(p[7], p[8]);
-    SortPair(p[0], p[3]);
-    SortPair(p[5], p[8]);
-    SortPair(p[4], p[7]);
-    SortPair(p[3], p[6]);
-    SortPair(p[1], p[4]);
-    SortPair(p[2], p[5]);
-    SortPair(p[4], p[7]);
-    SortPair(p[4], p[2]);
-    SortPair(p[6], p[4]);
-    SortPair(p[4], p[2]);
-    return p[4];
-}
-
 }  // namespace
 
-std::uint8_t GreyLevel(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+namespace detail {
+
+const std::array<std::uint8_t, 256> HalftoneGreys = MakeHalftoneGreys();
+
+std::uint8_t ExtendedGreyLevel(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
     constexpr long double RedWeight = 3.0L / 10.0L;
     constexpr long double GreenWeight = 59.0L / 100.0L;
@@ -95,22 +64,74 @@ std::uint8_t GreyLevel(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
     return static_cast<std::uint8_t>(level);
 }
 
-std::uint8_t HalftoneGrey(std::uint8_t level)
+}  // namespace detail
+
+namespace {
+
+// By value, so that the loops over whole rows become vector code.
+std::uint8_t Min(std::uint8_t a, std::uint8_t b)
 {
-    return HalftoneGreys[level];
+    return a < b ? a : b;
 }
 
+std::uint8_t Max(std::uint8_t a, std::uint8_t b)
+{
+    return a < b ? b : a;
+}
+
+// `middle` held between `low` and `high`; the median of the three when low <= high.
+std::uint8_t Clamp(std::uint8_t middle, std::uint8_t low, std::uint8_t high)
+{
+    return Max(low, Min(middle, high));
+}
+
+std::uint8_t MedianOfThree(std::uint8_t a, std::uint8_t b, std::uint8_t c)
+{
+    return Clamp(b, Min(a, c), Max(a, c));
+}
+
+}  // namespace
+
+// With each column of the window sorted, the median of the nine is the median
+// of the largest column minimum, the median of the column medians and the
+// smallest column maximum. Going right to left, only the window's right column
+// holds a pixel already filtered on this row, the one just before. The median
+// is made of minima and maxima, so as a function of that one pixel it is the
+// pixel held between the medians it gives at 0 and at 255; those two bounds
+// depend on nothing filtered on this row and are worked out for the whole row
+// at once, leaving one minimum and one maximum per pixel.
 void MedianFilter3x3(GreyImage& image)
 {
     constexpr int Side = 128;
+    // Indexed by column, with room for the loop over the windows to read past the last one.
+    std::array<std::uint8_t, Side + 2> outerLow{}, outerHigh{};                   // the rows above and below, sorted
+    std::array<std::uint8_t, Side + 2> columnMin{}, columnMedian{}, columnMax{};  // with the unfiltered row
+    // Indexed by the window's left column.
+    std::array<std::uint8_t, Side> lowest, highest;
     for (int r = Side - 2; r >= 1; --r) {
+        const std::uint8_t* above = &image[(r - 1) * Side];
+        std::uint8_t* row = &image[r * Side];
+        const std::uint8_t* below = &image[(r + 1) * Side];
+        for (int x = 0; x < Side; ++x) {
+            outerLow[x] = Min(above[x], below[x]);
+            outerHigh[x] = Max(above[x], below[x]);
+            columnMin[x] = Min(outerLow[x], row[x]);
+            columnMedian[x] = Clamp(row[x], outerLow[x], outerHigh[x]);
+            columnMax[x] = Max(outerHigh[x], row[x]);
+        }
+        for (int left = 0; left < Side; ++left) {
+            const std::uint8_t largestMin = Max(columnMin[left], columnMin[left + 1]);
+            const std::uint8_t smallestMax = Min(columnMax[left], columnMax[left + 1]);
+            const std::uint8_t medianLow = Min(columnMedian[left], columnMedian[left + 1]);
+            const std::uint8_t medianHigh = Max(columnMedian[left], columnMedian[left + 1]);
+            const std::uint8_t low = outerLow[left + 2], high = outerHigh[left + 2];
+            lowest[left] = MedianOfThree(largestMin, Clamp(low, medianLow, medianHigh), Min(smallestMax, high));
+            highest[left] = MedianOfThree(Max(largestMin, low), Clamp(high, medianLow, medianHigh), smallestMax);
+        }
+        std::uint8_t filtered = row[Side - 1];  // the right border stays as it is
         for (int x = Side - 2; x >= 1; --x) {
-            std::array<std::uint8_t, 9> window;
-            int k = 0;
-            for (int dr = -1; dr <= 1; ++dr)
-                for (int dx = -1; dx <= 1; ++dx)
-                    window[k++] = image[(r + dr) * Side + x + dx];
-            image[r * Side + x] = MedianOfNine(window);
+            filtered = Clamp(filtered, lowest[x - 1], highest[x - 1]);
+            row[x] = filtered;
         }
     }
 }

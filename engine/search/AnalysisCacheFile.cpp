@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -22,6 +23,10 @@ constexpr const char* CreateTable = "CREATE TABLE pictures ("
                                     " path BLOB PRIMARY KEY, size INTEGER NOT NULL, modified_ns INTEGER NOT NULL,"
                                     " inode INTEGER NOT NULL, stage INTEGER NOT NULL, height INTEGER NOT NULL,"
                                     " width INTEGER NOT NULL, signature BLOB NOT NULL) WITHOUT ROWID";
+// Caches written before matches were kept lack this table; it is added to them.
+constexpr const char* CreateMatchesTable = "CREATE TABLE IF NOT EXISTS matches ("
+                                           " path BLOB PRIMARY KEY, digest BLOB NOT NULL, earlier INTEGER NOT NULL,"
+                                           " shared INTEGER NOT NULL) WITHOUT ROWID";
 
 // A signature as bytes: the two counts, then row and column of every position, positives first.
 std::string EncodeSignature(const TSignature& signature)
@@ -56,6 +61,44 @@ std::optional<TSignature> DecodeSignature(const unsigned char* bytes, int size)
             signature.AddNegative(p);
     }
     return signature;
+}
+
+std::string BlobColumn(sqlite3_stmt* row, int column)
+{
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, column));
+    return std::string(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(row, column)));
+}
+
+// Hands each row of `query` to `take`, which says whether the row holds
+// together. The count of rows that do not, or nothing when the file fails.
+template <typename Take> std::optional<int> ReadRows(sqlite3* database, const char* query, Take take)
+{
+    sqlite3_stmt* statement = nullptr;
+    int result = sqlite3_prepare_v2(database, query, -1, &statement, nullptr);
+    int passedOver = 0;
+    while (result == SQLITE_OK || result == SQLITE_ROW) {
+        if ((result = sqlite3_step(statement)) == SQLITE_ROW && !take(statement))
+            ++passedOver;
+    }
+    sqlite3_finalize(statement);
+    if (result != SQLITE_DONE)
+        return std::nullopt;
+    return passedOver;
+}
+
+// Runs `statement` once for each of `items`, bound by `bind`; whether every one went in.
+template <typename Items, typename Bind>
+bool WriteRows(sqlite3* database, const char* statementText, const Items& items, Bind bind)
+{
+    sqlite3_stmt* statement = nullptr;
+    bool written = sqlite3_prepare_v2(database, statementText, -1, &statement, nullptr) == SQLITE_OK;
+    for (auto item = items.begin(); written && item != items.end(); ++item) {
+        bind(statement, *item);
+        written = sqlite3_step(statement) == SQLITE_DONE;
+        sqlite3_reset(statement);
+    }
+    sqlite3_finalize(statement);
+    return written;
 }
 
 }  // namespace
@@ -136,22 +179,25 @@ void AnalysisCacheFile::Open()
     }
 }
 
+// The first column of the first row of `query`, nothing when it fails.
+std::optional<long long> AnalysisCacheFile::Number(const char* query)
+{
+    sqlite3_stmt* statement = nullptr;
+    std::optional<long long> value;
+    if (sqlite3_prepare_v2(database_, query, -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        value = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return value;
+}
+
 // Checks that the file is this program's cache of the current analysis, and
 // makes a new file one.
 bool AnalysisCacheFile::Prepare()
 {
-    const auto number = [this](const char* query) -> std::optional<long long> {
-        sqlite3_stmt* statement = nullptr;
-        std::optional<long long> value;
-        if (sqlite3_prepare_v2(database_, query, -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW)
-            value = sqlite3_column_int64(statement, 0);
-        sqlite3_finalize(statement);
-        return value;
-    };
-    const std::optional<long long> applicationId = number("PRAGMA application_id");
-    const std::optional<long long> version = number("PRAGMA user_version");
-    const std::optional<long long> tables = number("SELECT count(*) FROM sqlite_master");
+    const std::optional<long long> applicationId = Number("PRAGMA application_id");
+    const std::optional<long long> version = Number("PRAGMA user_version");
+    const std::optional<long long> tables = Number("SELECT count(*) FROM sqlite_master");
     if (!applicationId || !version || !tables) {
         WarnUntrusted();
         return false;
@@ -161,7 +207,7 @@ bool AnalysisCacheFile::Prepare()
             Warn("is empty and cannot be written; searching without it");
             return false;
         }
-        const std::string setUp = std::string(CreateTable) +
+        const std::string setUp = std::string(CreateTable) + "; " + CreateMatchesTable +
             "; PRAGMA application_id = " + std::to_string(CacheApplicationId) +
             "; PRAGMA user_version = " + std::to_string(AnalysisVersion) + ";";
         if (!Execute(setUp.c_str())) {
@@ -174,13 +220,17 @@ bool AnalysisCacheFile::Prepare()
         Warn("is not an analysis cache of this program; searching without it, the file is left as it is");
         return false;
     }
+    if (writable_ && !Execute(CreateMatchesTable)) {
+        Warn(std::string("cannot be set up (") + sqlite3_errmsg(database_) + "); searching without it");
+        return false;
+    }
     if (*version != AnalysisVersion) {
         if (!writable_) {
             Warn("holds analyses of another version and cannot be written; searching without it");
             return false;
         }
         const std::string empty =
-            "DELETE FROM pictures; PRAGMA user_version = " + std::to_string(AnalysisVersion) + ";";
+            "DELETE FROM pictures; DELETE FROM matches; PRAGMA user_version = " + std::to_string(AnalysisVersion) + ";";
         if (!Execute(empty.c_str())) {
             Warn(std::string("cannot be emptied (") + sqlite3_errmsg(database_) + "); searching without it");
             return false;
@@ -190,47 +240,73 @@ bool AnalysisCacheFile::Prepare()
     return true;
 }
 
+bool AnalysisCacheFile::TakeAnalysisRow(sqlite3_stmt* row)
+{
+    std::string path = BlobColumn(row, 0);
+    Entry entry;
+    entry.identity = {sqlite3_column_int64(row, 1), sqlite3_column_int64(row, 2),
+                      static_cast<std::uint64_t>(sqlite3_column_int64(row, 3))};
+    const long long stage = sqlite3_column_int64(row, 4);
+    const long long height = sqlite3_column_int64(row, 5), width = sqlite3_column_int64(row, 6);
+    const std::optional<TSignature> signature =
+        DecodeSignature(static_cast<const unsigned char*>(sqlite3_column_blob(row, 7)), sqlite3_column_bytes(row, 7));
+    const bool analysed = stage == static_cast<int>(TCCVStage::Full);
+    const bool holdsTogether = analysed ? signature && height >= MinimumAnalysedSide && width >= MinimumAnalysedSide &&
+            height <= INT32_MAX && width <= INT32_MAX
+                                        : stage == static_cast<int>(TCCVStage::None);
+    if (!holdsTogether || path.empty())
+        return false;
+    if (analysed)
+        entry.outcome = PictureAnalysis{static_cast<int>(height), static_cast<int>(width), *signature};
+    loaded_.insert_or_assign(std::move(path), std::move(entry));
+    return true;
+}
+
+// A match row holds the earlier picture's catalogue index and the entries the
+// two share, or -1 and 0 for a picture without a match.
+bool AnalysisCacheFile::TakeMatchRow(sqlite3_stmt* row)
+{
+    std::string path = BlobColumn(row, 0);
+    const std::string digest = BlobColumn(row, 1);
+    const long long earlier = sqlite3_column_int64(row, 2), shared = sqlite3_column_int64(row, 3);
+    const bool matched =
+        earlier >= 0 && earlier < INT32_MAX && shared >= MinimumSharedEntries && shared <= SignatureLength;
+    const bool unmatched = earlier == -1 && shared == 0;
+    MatchEntry entry;
+    if (path.empty() || digest.size() != entry.digest.size() || !(matched || unmatched))
+        return false;
+    std::copy(digest.begin(), digest.end(), entry.digest.begin());
+    if (matched)
+        entry.match = Match{static_cast<int>(earlier), static_cast<int>(shared)};
+    loadedMatches_.insert_or_assign(std::move(path), std::move(entry));
+    return true;
+}
+
 void AnalysisCacheFile::Load()
 {
-    sqlite3_stmt* statement = nullptr;
-    int result = sqlite3_prepare_v2(
-        database_, "SELECT path, size, modified_ns, inode, stage, height, width, signature FROM pictures", -1,
-        &statement, nullptr);
-    int passedOver = 0;
-    while (result == SQLITE_OK || result == SQLITE_ROW) {
-        if ((result = sqlite3_step(statement)) != SQLITE_ROW)
-            break;
-        const auto* pathBytes = static_cast<const char*>(sqlite3_column_blob(statement, 0));
-        std::string path(pathBytes ? pathBytes : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
-        Entry entry;
-        entry.identity = {sqlite3_column_int64(statement, 1), sqlite3_column_int64(statement, 2),
-                          static_cast<std::uint64_t>(sqlite3_column_int64(statement, 3))};
-        const long long stage = sqlite3_column_int64(statement, 4);
-        const long long height = sqlite3_column_int64(statement, 5), width = sqlite3_column_int64(statement, 6);
-        const std::optional<TSignature> signature = DecodeSignature(
-            static_cast<const unsigned char*>(sqlite3_column_blob(statement, 7)), sqlite3_column_bytes(statement, 7));
-        const bool analysed = stage == static_cast<int>(TCCVStage::Full);
-        const bool holdsTogether = analysed ? signature && height >= MinimumAnalysedSide &&
-                width >= MinimumAnalysedSide && height <= INT32_MAX && width <= INT32_MAX
-                                            : stage == static_cast<int>(TCCVStage::None);
-        if (!holdsTogether || path.empty()) {
-            ++passedOver;
-            continue;
-        }
-        if (analysed)
-            entry.outcome = PictureAnalysis{static_cast<int>(height), static_cast<int>(width), *signature};
-        loaded_.insert_or_assign(std::move(path), std::move(entry));
-    }
-    sqlite3_finalize(statement);
-    if (result != SQLITE_DONE) {
+    const std::optional<int> analysesPassedOver =
+        ReadRows(database_, "SELECT path, size, modified_ns, inode, stage, height, width, signature FROM pictures",
+                 [this](sqlite3_stmt* row) { return TakeAnalysisRow(row); });
+    // Only a cache that could not be written to may lack the matches table.
+    const std::optional<long long> hasMatches =
+        Number("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'matches'");
+    const std::optional<int> matchesPassedOver = hasMatches == 1
+        ? ReadRows(database_, "SELECT path, digest, earlier, shared FROM matches",
+                   [this](sqlite3_stmt* row) { return TakeMatchRow(row); })
+        : std::optional<int>(0);
+    if (!analysesPassedOver || !hasMatches || !matchesPassedOver) {
         WarnUntrusted();
         loaded_.clear();
+        loadedMatches_.clear();
         Close();
         return;
     }
-    if (passedOver > 0)
-        Warn("holds " + std::to_string(passedOver) +
+    if (*analysesPassedOver > 0)
+        Warn("holds " + std::to_string(*analysesPassedOver) +
              " entries that do not hold together; those files are analysed afresh");
+    if (*matchesPassedOver > 0)
+        Warn("holds " + std::to_string(*matchesPassedOver) +
+             " matches that do not hold together; those pictures are matched afresh");
 }
 
 const AnalysisOutcome* AnalysisCacheFile::Find(const std::string& path, const CachedFileKey& identity) const
@@ -250,34 +326,55 @@ void AnalysisCacheFile::Keep(const std::string& path, const CachedFileKey& ident
     kept_.emplace_back(path, Entry{identity, outcome});
 }
 
+const MatchOutcome* AnalysisCacheFile::FindMatch(const std::string& path, const AnalysesDigestValue& digest) const
+{
+    const auto found = loadedMatches_.find(path);
+    if (found == loadedMatches_.end() || found->second.digest != digest)
+        return nullptr;
+    ++foundMatches_;
+    return &found->second.match;
+}
+
+void AnalysisCacheFile::KeepMatch(const std::string& path, const AnalysesDigestValue& digest, const MatchOutcome& match)
+{
+    if (writable_)
+        keptMatches_.emplace_back(path, MatchEntry{digest, match});
+}
+
 void AnalysisCacheFile::Save()
 {
     if (!database_ || !writable_)
         return;
-    sqlite3_stmt* statement = nullptr;
-    int result = sqlite3_prepare_v2(database_,
-                                    "INSERT OR REPLACE INTO pictures (path, size, modified_ns, inode, stage, height,"
-                                    " width, signature) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                                    -1, &statement, nullptr);
     std::lock_guard lock(keptMutex_);
-    for (const auto& [path, entry] : kept_) {
-        if (result != SQLITE_OK)
-            break;
-        const std::string signature = entry.outcome ? EncodeSignature(entry.outcome->Signature) : std::string();
-        sqlite3_bind_blob(statement, 1, path.data(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(statement, 2, entry.identity.size);
-        sqlite3_bind_int64(statement, 3, entry.identity.modifiedNs);
-        sqlite3_bind_int64(statement, 4, static_cast<sqlite3_int64>(entry.identity.inode));
-        sqlite3_bind_int(statement, 5, static_cast<int>(entry.outcome ? TCCVStage::Full : TCCVStage::None));
-        sqlite3_bind_int(statement, 6, entry.outcome ? entry.outcome->Height : 0);
-        sqlite3_bind_int(statement, 7, entry.outcome ? entry.outcome->Width : 0);
-        sqlite3_bind_blob(statement, 8, signature.data(), static_cast<int>(signature.size()), SQLITE_TRANSIENT);
-        result = sqlite3_step(statement) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
-        sqlite3_reset(statement);
-    }
-    sqlite3_finalize(statement);
+    const bool analysesWritten = WriteRows(
+        database_,
+        "INSERT OR REPLACE INTO pictures (path, size, modified_ns, inode, stage, height, width, signature)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        kept_, [](sqlite3_stmt* statement, const std::pair<std::string, Entry>& kept) {
+            const auto& [path, entry] = kept;
+            const std::string signature = entry.outcome ? EncodeSignature(entry.outcome->Signature) : std::string();
+            sqlite3_bind_blob(statement, 1, path.data(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(statement, 2, entry.identity.size);
+            sqlite3_bind_int64(statement, 3, entry.identity.modifiedNs);
+            sqlite3_bind_int64(statement, 4, static_cast<sqlite3_int64>(entry.identity.inode));
+            sqlite3_bind_int(statement, 5, static_cast<int>(entry.outcome ? TCCVStage::Full : TCCVStage::None));
+            sqlite3_bind_int(statement, 6, entry.outcome ? entry.outcome->Height : 0);
+            sqlite3_bind_int(statement, 7, entry.outcome ? entry.outcome->Width : 0);
+            sqlite3_bind_blob(statement, 8, signature.data(), static_cast<int>(signature.size()), SQLITE_TRANSIENT);
+        });
+    const bool matchesWritten = analysesWritten &&
+        WriteRows(database_, "INSERT OR REPLACE INTO matches (path, digest, earlier, shared) VALUES (?, ?, ?, ?)",
+                  keptMatches_, [](sqlite3_stmt* statement, const std::pair<std::string, MatchEntry>& kept) {
+                      const auto& [path, entry] = kept;
+                      sqlite3_bind_blob(statement, 1, path.data(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
+                      sqlite3_bind_blob(statement, 2, entry.digest.data(), static_cast<int>(entry.digest.size()),
+                                        SQLITE_TRANSIENT);
+                      sqlite3_bind_int(statement, 3, entry.match ? entry.match->earlierIndex : -1);
+                      sqlite3_bind_int(statement, 4, entry.match ? entry.match->sharedEntries : 0);
+                  });
     kept_.clear();
-    if (result != SQLITE_OK || !Execute("COMMIT"))
+    keptMatches_.clear();
+    if (!matchesWritten || !Execute("COMMIT"))
         Warn(std::string("could not be written (") + sqlite3_errmsg(database_) + "); the new analyses are not kept");
     Close();
 }

@@ -15,11 +15,13 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace orvanel {
 
@@ -33,6 +35,8 @@ public:
 
     const AnalysisOutcome* Find(const std::string& path, const CachedFileKey& identity) const override;
     void Keep(const std::string& path, const CachedFileKey& identity, const AnalysisOutcome& outcome) override;
+    const MatchOutcome* FindMatch(const std::string& path, const AnalysesDigestValue& digest) const override;
+    void KeepMatch(const std::string& path, const AnalysesDigestValue& digest, const MatchOutcome& match) override;
 
     // Writes what was kept since opening and lets go of the file.
     void Save();
@@ -42,16 +46,26 @@ public:
     // Entries loaded from the file, and files found in them during the search.
     int LoadedCount() const { return static_cast<int>(loaded_.size()); }
     int FoundCount() const { return found_; }
+    // The same for matches.
+    int LoadedMatchCount() const { return static_cast<int>(loadedMatches_.size()); }
+    int FoundMatchCount() const { return foundMatches_; }
 
 private:
     struct Entry {
         CachedFileKey identity;
         AnalysisOutcome outcome;
     };
+    struct MatchEntry {
+        AnalysesDigestValue digest;
+        MatchOutcome match;
+    };
 
     void Open();
     bool Prepare();
     void Load();
+    bool TakeAnalysisRow(sqlite3_stmt* row);
+    bool TakeMatchRow(sqlite3_stmt* row);
+    std::optional<long long> Number(const char* query);
     void Close();
     void Warn(const std::string& what);
     void WarnUntrusted();
@@ -65,6 +79,9 @@ private:
     mutable std::atomic<int> found_{0};
     std::mutex keptMutex_;
     std::vector<std::pair<std::string, Entry>> kept_;
+    std::unordered_map<std::string, MatchEntry> loadedMatches_;
+    mutable int foundMatches_ = 0;
+    std::vector<std::pair<std::string, MatchEntry>> keptMatches_;
 };
 
 }  // namespace orvanel

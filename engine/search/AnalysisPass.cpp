@@ -1,5 +1,6 @@
 #include "AnalysisPass.h"
 
+#include "AnalysesDigest.h"
 #include "AnalysisWorkers.h"
 #include "PictureAnalysis.h"
 #include "ProcessorCount.h"
@@ -60,24 +61,92 @@ void TakeBlock(AnalysisWorkers& workers, int first, int total, int earlierPictur
     }
 }
 
+// The matches kept by the cache: a picture reached with the digest its match
+// was kept with takes that match again; the others are matched, and their
+// matches kept.
+class KeptMatches {
+public:
+    KeptMatches(const Catalogue& catalogue, AnalysisCache* cache) : catalogue_(catalogue), cache_(cache) {}
+
+    // The kept match of each of the block's analysed pictures, in their
+    // order; null for those to be matched.
+    std::vector<const MatchOutcome*> Recall(const SimilarityMatcher& matcher, int firstAdded, int first,
+                                            const Analyses& block)
+    {
+        std::vector<const MatchOutcome*> recalled;
+        if (!cache_) {
+            recalled.resize(static_cast<std::size_t>(AnalysedCount(block)));
+            return recalled;
+        }
+        digests_.clear();
+        for (std::size_t k = 0; k < block.size(); ++k) {
+            const int index = first + static_cast<int>(k);
+            digest_.Append(index, block[k]);
+            if (!block[k])
+                continue;
+            const int position = firstAdded + static_cast<int>(recalled.size());
+            const MatchOutcome* match = cache_->FindMatch(catalogue_.FullPath(index), digest_.Value());
+            // A kept pair must still hold between the two pictures, so that a
+            // damaged entry cannot make one up.
+            recalled.push_back(match && (!*match || matcher.Confirms(position, **match)) ? match : nullptr);
+            digests_.push_back(digest_.Value());
+        }
+        return recalled;
+    }
+
+    // Keeps the match found for the picture at `index`, the block's `analysed`-th analysed picture.
+    void Keep(int index, std::size_t analysed, const MatchOutcome& match)
+    {
+        if (cache_)
+            cache_->KeepMatch(catalogue_.FullPath(index), digests_[analysed], match);
+    }
+
+private:
+    const Catalogue& catalogue_;
+    AnalysisCache* cache_;
+    AnalysesDigest digest_;
+    std::vector<AnalysesDigestValue> digests_;  // of the block's analysed pictures
+};
+
 // Adds the block's analysed pictures to `matcher` and finds the nearest match
 // of each among the pictures before it, on as many processors as the work is
-// worth. Each thread takes a whole group of queries at least, as the records
-// read once serve a group of queries for not much more than one costs.
-std::vector<std::optional<Match>> MatchBlock(SimilarityMatcher& matcher, int first, const Analyses& block,
-                                             int processors)
+// worth; the matches kept from an earlier search are taken as they are. Each
+// thread takes a whole group of queries at least, as the records read once
+// serve a group of queries for not much more than one costs.
+std::vector<MatchOutcome> MatchBlock(SimilarityMatcher& matcher, int first, const Analyses& block, int processors,
+                                     KeptMatches& kept)
 {
     const int firstAdded = matcher.Size();
+    std::vector<int> blockIndices;  // of the analysed pictures
     for (std::size_t k = 0; k < block.size(); ++k) {
-        if (const std::optional<PictureAnalysis>& analysis = block[k])
-            matcher.Add(first + static_cast<int>(k), analysis->Signature, analysis->Height, analysis->Width);
+        if (const std::optional<PictureAnalysis>& analysis = block[k]) {
+            blockIndices.push_back(first + static_cast<int>(k));
+            matcher.Add(blockIndices.back(), analysis->Signature, analysis->Height, analysis->Width);
+        }
     }
-    const int added = matcher.Size() - firstAdded;
-    const std::int64_t comparisons = std::int64_t(added) * matcher.Size();
-    const std::int64_t worthwhile =
-        std::min<std::int64_t>(comparisons / ComparisonsPerThread, (added + QueryGroupSize - 1) / QueryGroupSize);
-    const int threads = static_cast<int>(std::clamp<std::int64_t>(worthwhile, 1, processors));
-    return matcher.FindNearestOfAdded(firstAdded, matcher.Size(), threads);
+    const std::vector<const MatchOutcome*> recalled = kept.Recall(matcher, firstAdded, first, block);
+    std::vector<MatchOutcome> matches(recalled.size());
+    // Pictures without a kept match are matched a run of neighbours at a time.
+    for (std::size_t runFirst = 0, runEnd = 0; runFirst < recalled.size(); runFirst = runEnd) {
+        if (recalled[runFirst]) {
+            matches[runFirst] = *recalled[runFirst];
+            runEnd = runFirst + 1;
+            continue;
+        }
+        while (runEnd < recalled.size() && !recalled[runEnd])
+            ++runEnd;
+        const int added = static_cast<int>(runEnd - runFirst), firstQuery = firstAdded + static_cast<int>(runFirst);
+        const std::int64_t comparisons = std::int64_t(added) * (firstQuery + added);
+        const std::int64_t worthwhile =
+            std::min<std::int64_t>(comparisons / ComparisonsPerThread, (added + QueryGroupSize - 1) / QueryGroupSize);
+        const int threads = static_cast<int>(std::clamp<std::int64_t>(worthwhile, 1, processors));
+        const std::vector<MatchOutcome> found = matcher.FindNearestOfAdded(firstQuery, firstQuery + added, threads);
+        for (std::size_t k = runFirst; k < runEnd; ++k) {
+            matches[k] = found[k - runFirst];
+            kept.Keep(blockIndices[k], k, matches[k]);
+        }
+    }
+    return matches;
 }
 
 void RecordPicture(Catalogue& catalogue, int index, PictureAnalysis&& analysis, const std::optional<Match>& match,
@@ -108,13 +177,14 @@ void AnalysePictures(Catalogue& catalogue, SearchObserver& observer, int& pictur
     // order, with a stop check before each: a stop drops the rest of a block
     // as it drops the pictures analysed ahead.
     AnalysisWorkers workers(catalogue, processors, cache);
+    KeptMatches kept(catalogue, cache);
     Analyses block;
     for (int first = 0; first < total; first += static_cast<int>(block.size())) {
         if (observer.IsCanceled())
             return;
         picturesReached = first + 1;
         TakeBlock(workers, first, total, matcher.Size(), block);
-        const std::vector<std::optional<Match>> matches = MatchBlock(matcher, first, block, processors);
+        const std::vector<MatchOutcome> matches = MatchBlock(matcher, first, block, processors, kept);
 
         std::size_t matched = 0;
         for (std::size_t k = 0; k < block.size(); ++k) {

@@ -1,6 +1,10 @@
 #include "WaveletSignature.h"
 
+#include "HaarColumns.h"
+
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <utility>
 
@@ -10,11 +14,15 @@ namespace {
 
 constexpr int Side = SignatureSide;
 
+// Tile by tile, so that both tiles of a swap stay in the first-level cache.
 void Transpose(TCoefMatrix& matrix)
 {
-    for (int i = 0; i < Side; ++i)
-        for (int j = i + 1; j < Side; ++j)
-            std::swap(matrix[i * Side + j], matrix[j * Side + i]);
+    constexpr int Tile = 8;
+    for (int top = 0; top < Side; top += Tile)
+        for (int left = top; left < Side; left += Tile)
+            for (int i = top; i < top + Tile; ++i)
+                for (int j = left == top ? i + 1 : left; j < left + Tile; ++j)
+                    std::swap(matrix[i * Side + j], matrix[j * Side + i]);
 }
 
 }  // namespace
@@ -40,6 +48,13 @@ void HaarDecompose1D(double* values)
 
 void HaarDecompose2D(TCoefMatrix& matrix)
 {
+    if (CanDecomposeColumnsWide()) {  // the rows as columns of the transpose, then the columns
+        Transpose(matrix);
+        HaarDecomposeColumnsWide(matrix);
+        Transpose(matrix);
+        HaarDecomposeColumnsWide(matrix);
+        return;
+    }
     for (int r = 0; r < Side; ++r)
         HaarDecompose1D(&matrix[r * Side]);
     Transpose(matrix);
@@ -48,24 +63,52 @@ void HaarDecompose2D(TCoefMatrix& matrix)
     Transpose(matrix);
 }
 
+// Magnitudes order like their bit patterns read as unsigned integers, so the
+// threshold is found from a count per exponent and a selection among the
+// magnitudes that share the threshold's exponent. Exponents outside the range
+// that coefficients reach are counted with its ends: any grouping that keeps
+// the order finds the same threshold.
 int QuantiseTopCoefs(TCoefMatrix& matrix)
 {
-    std::array<double, Side * Side> magnitudes;
-    for (std::size_t i = 0; i < matrix.size(); ++i)
-        magnitudes[i] = std::fabs(matrix[i]);
-    magnitudes[0] = 0.0;  // the DC coefficient never counts
-    constexpr std::size_t ThresholdRank = Side * Side - (SignatureLength + 1);
-    std::nth_element(magnitudes.begin(), magnitudes.begin() + ThresholdRank, magnitudes.end());
-    const double threshold = magnitudes[ThresholdRank];
+    constexpr int Rank = SignatureLength + 1;  // the threshold is the 201st largest
+    constexpr int Groups = 128;                // magnitudes from 2^-63 to 2^64
+    constexpr int Interleave = 4;              // separate counts keep repeated groups from waiting on each other
+    const auto groupOf = [](std::uint64_t key) {
+        return std::clamp(static_cast<int>(key >> 52) - (1023 - 63), 0, Groups - 1);
+    };
+    std::array<std::uint64_t, Side * Side> keys;
+    std::array<std::array<int, Groups>, Interleave> counts{};
+    keys[0] = 0;  // the DC coefficient never counts
+    ++counts[0][0];
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        keys[i] = std::bit_cast<std::uint64_t>(std::fabs(matrix[i]));
+        ++counts[i % Interleave][groupOf(keys[i])];
+    }
+    int larger = 0;  // magnitudes in groups above the threshold's
+    int group = Groups - 1;
+    for (;; --group) {
+        int count = 0;
+        for (const auto& part : counts)
+            count += part[group];
+        if (larger + count >= Rank)
+            break;
+        larger += count;
+    }
+    std::size_t shared = 0;
+    for (std::uint64_t key : keys) {
+        if (groupOf(key) == group)
+            keys[shared++] = key;
+    }
+    const auto threshold = keys.begin() + (shared - (Rank - larger));
+    std::nth_element(keys.begin(), threshold, keys.begin() + shared);
+    const std::uint64_t thresholdKey = *threshold;
 
     int kept = 0;
-    for (std::size_t i = 0; i < matrix.size(); ++i) {
-        if (i != 0 && std::fabs(matrix[i]) > threshold) {
-            matrix[i] = matrix[i] > 0 ? 1.0 : -1.0;
-            ++kept;
-        } else {
-            matrix[i] = 0.0;
-        }
+    matrix[0] = 0.0;
+    for (std::size_t i = 1; i < matrix.size(); ++i) {
+        const bool keep = std::bit_cast<std::uint64_t>(std::fabs(matrix[i])) > thresholdKey;
+        kept += keep;
+        matrix[i] = keep ? (matrix[i] > 0 ? 1.0 : -1.0) : 0.0;
     }
     return kept;
 }
@@ -81,15 +124,25 @@ void ComputeSignature(const GreyImage& image, TCoefMatrix& matrix, int mean)
 TSignature ExtractCoefPositions(const TCoefMatrix& matrix)
 {
     // Row-major order is the index order. Quantisation keeps at most 200
-    // coefficients, so both lists fit in one signature block.
-    TSignature signature;
-    for (std::size_t i = 0; i < matrix.size() && signature.Size() < SignatureLength; ++i) {
-        if (matrix[i] > 0)
-            signature.AddPositive({static_cast<std::uint8_t>(i / Side), static_cast<std::uint8_t>(i % Side)});
+    // coefficients, so both lists fit in one signature block. The few
+    // non-zero ones are picked out first, without a branch per coefficient.
+    std::array<std::uint16_t, Side * Side> nonZero;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < matrix.size(); ++i) {
+        nonZero[count] = static_cast<std::uint16_t>(i);
+        count += matrix[i] != 0;
     }
-    for (std::size_t i = 0; i < matrix.size() && signature.Size() < SignatureLength; ++i) {
-        if (matrix[i] < 0)
-            signature.AddNegative({static_cast<std::uint8_t>(i / Side), static_cast<std::uint8_t>(i % Side)});
+    const auto point = [](std::size_t i) {
+        return TWaveletPoint{static_cast<std::uint8_t>(i / Side), static_cast<std::uint8_t>(i % Side)};
+    };
+    TSignature signature;
+    for (std::size_t k = 0; k < count && signature.Size() < SignatureLength; ++k) {
+        if (matrix[nonZero[k]] > 0)
+            signature.AddPositive(point(nonZero[k]));
+    }
+    for (std::size_t k = 0; k < count && signature.Size() < SignatureLength; ++k) {
+        if (matrix[nonZero[k]] < 0)
+            signature.AddNegative(point(nonZero[k]));
     }
     return signature;
 }

@@ -16,6 +16,8 @@ void SavePicture(const QImage& image, const std::string& path, const char* forma
 
 // Writes `bytes` to `path`.
 void WriteFile(const std::string& path, const std::string& bytes);
+// The bytes of the file at `path`.
+std::string ReadFile(const std::string& path);
 
 // The temporary folder as a row: absolute, ending in "/".
 std::string FolderRow(const QTemporaryDir& dir);

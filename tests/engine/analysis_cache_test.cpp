@@ -9,8 +9,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 
 namespace orvanel {
 namespace {
@@ -34,14 +33,6 @@ bool SameOutcome(const AnalysisOutcome& a, const AnalysisOutcome& b)
     return a->Height == b->Height && a->Width == b->Width &&
         std::ranges::equal(a->Signature.Positive(), b->Signature.Positive()) &&
         std::ranges::equal(a->Signature.Negative(), b->Signature.Negative());
-}
-
-std::string Contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 void RunSql(const std::string& path, const std::string& statements)
@@ -70,10 +61,18 @@ protected:
         for (int k = 0; k < 50; ++k)
             cache.Keep("/pictures/" + std::to_string(k) + ".jpg", Identity(k), SomeAnalysis(k));
         cache.Keep("/pictures/broken.jpg", Identity(99), std::nullopt);
+        cache.KeepMatch("/pictures/7.jpg", Digest(7), Match{3, 150});
+        cache.KeepMatch("/pictures/8.jpg", Digest(8), std::nullopt);
         cache.Save();
         ASSERT_EQ(JoinedWarnings(cache), "");
     }
     static CachedFileKey Identity(int k) { return {1000 + k, 1'700'000'000'123'456'789LL + k, 4242u + k}; }
+    static AnalysesDigestValue Digest(int k)
+    {
+        AnalysesDigest digest;
+        digest.Append(k, SomeAnalysis(k));
+        return digest.Value();
+    }
 
     QTemporaryDir dir_;
     std::string path_;
@@ -103,6 +102,42 @@ TEST_F(AnalysisCacheFileTest, GivesBackWhatWasKeptForTheSameFileOnly)
     EXPECT_EQ(cache.Find("/pictures/7.jpg", changed), nullptr);
     EXPECT_EQ(cache.Find("/pictures/renamed.jpg", Identity(7)), nullptr);
     EXPECT_EQ(cache.FoundCount(), 2);
+
+    // A match comes back for the same path and digest only.
+    const MatchOutcome* match = cache.FindMatch("/pictures/7.jpg", Digest(7));
+    ASSERT_NE(match, nullptr);
+    ASSERT_TRUE(match->has_value());
+    EXPECT_EQ((*match)->earlierIndex, 3);
+    EXPECT_EQ((*match)->sharedEntries, 150);
+    const MatchOutcome* none = cache.FindMatch("/pictures/8.jpg", Digest(8));
+    ASSERT_NE(none, nullptr);
+    EXPECT_FALSE(none->has_value());
+    EXPECT_EQ(cache.FindMatch("/pictures/7.jpg", Digest(8)), nullptr);
+    EXPECT_EQ(cache.FindMatch("/pictures/renamed.jpg", Digest(7)), nullptr);
+    EXPECT_EQ(cache.FoundMatchCount(), 2);
+}
+
+TEST_F(AnalysisCacheFileTest, CacheWithoutMatchesIsUsedAndGetsThem)
+{
+    RunSql(path_, "DROP TABLE matches");
+    chmod(path_.c_str(), 0444);
+    {
+        AnalysisCacheFile readOnly(path_);
+        EXPECT_EQ(JoinedWarnings(readOnly).find("not a cache"), std::string::npos);
+        EXPECT_NE(readOnly.Find("/pictures/7.jpg", Identity(7)), nullptr);
+        EXPECT_EQ(readOnly.FindMatch("/pictures/7.jpg", Digest(7)), nullptr);
+    }
+    chmod(path_.c_str(), 0644);
+    {
+        AnalysisCacheFile cache(path_);
+        EXPECT_EQ(JoinedWarnings(cache), "");
+        EXPECT_NE(cache.Find("/pictures/7.jpg", Identity(7)), nullptr);
+        cache.KeepMatch("/pictures/7.jpg", Digest(7), Match{5, 120});
+        cache.Save();
+    }
+    AnalysisCacheFile again(path_);
+    EXPECT_EQ(again.LoadedCount(), 51);
+    ASSERT_NE(again.FindMatch("/pictures/7.jpg", Digest(7)), nullptr);
 }
 
 TEST_F(AnalysisCacheFileTest, AnotherVersionIsEmptiedAndFilledAnew)
@@ -112,6 +147,7 @@ TEST_F(AnalysisCacheFileTest, AnotherVersionIsEmptiedAndFilledAnew)
         AnalysisCacheFile cache(path_);
         EXPECT_NE(JoinedWarnings(cache).find("another version"), std::string::npos);
         EXPECT_EQ(cache.Find("/pictures/7.jpg", Identity(7)), nullptr);
+        EXPECT_EQ(cache.FindMatch("/pictures/7.jpg", Digest(7)), nullptr);
         cache.Keep("/pictures/new.jpg", Identity(1), SomeAnalysis(1));
         cache.Save();
     }
@@ -124,14 +160,14 @@ TEST_F(AnalysisCacheFileTest, AnotherVersionIsEmptiedAndFilledAnew)
 TEST_F(AnalysisCacheFileTest, ReadOnlyFileIsUsedButNotWritten)
 {
     chmod(path_.c_str(), 0444);
-    const std::string before = Contents(path_);
+    const std::string before = test::ReadFile(path_);
     AnalysisCacheFile cache(path_);
     EXPECT_NE(JoinedWarnings(cache).find("cannot be written"), std::string::npos);
     EXPECT_NE(cache.Find("/pictures/7.jpg", Identity(7)), nullptr);
     cache.Keep("/pictures/new.jpg", Identity(1), SomeAnalysis(1));
     cache.Save();
     EXPECT_EQ(JoinedWarnings(cache), "");
-    EXPECT_EQ(Contents(path_), before);
+    EXPECT_EQ(test::ReadFile(path_), before);
 }
 
 TEST_F(AnalysisCacheFileTest, FileInUseByAnotherSearchIsLeftAlone)
@@ -151,7 +187,7 @@ TEST_F(AnalysisCacheFileTest, FileInUseByAnotherSearchIsLeftAlone)
 
 TEST_F(AnalysisCacheFileTest, FilesThatCannotBeTrustedAreNotUsedNorChanged)
 {
-    const std::string good = Contents(path_);
+    const std::string good = test::ReadFile(path_);
     std::string damaged = good;
     for (std::size_t k = 4096 + 100; k < damaged.size(); k += 7)  // pages after the first
         damaged[k] = static_cast<char>(damaged[k] ^ 0x5A);
@@ -164,7 +200,7 @@ TEST_F(AnalysisCacheFileTest, FilesThatCannotBeTrustedAreNotUsedNorChanged)
     } cases[] = {
         {"text file", "These are my holiday notes, not a database.\n", "is not a cache"},
         {"damaged database", damaged, "is damaged"},
-        {"someone else's database", Contents(otherDatabase), "not an analysis cache"},
+        {"someone else's database", test::ReadFile(otherDatabase), "not an analysis cache"},
     };
     for (const auto& c : cases) {
         test::WriteFile(path_, c.contents);
@@ -175,7 +211,7 @@ TEST_F(AnalysisCacheFileTest, FilesThatCannotBeTrustedAreNotUsedNorChanged)
             cache.Keep("/pictures/new.jpg", Identity(1), SomeAnalysis(1));
             cache.Save();
         }
-        EXPECT_EQ(Contents(path_), c.contents) << c.what;
+        EXPECT_EQ(test::ReadFile(path_), c.contents) << c.what;
     }
 }
 
@@ -185,11 +221,40 @@ TEST_F(AnalysisCacheFileTest, EntriesThatDoNotHoldTogetherAreAnalysedAfresh)
            "UPDATE pictures SET signature = x'0102ff' WHERE path = CAST('/pictures/3.jpg' AS BLOB);"
            "UPDATE pictures SET height = 2 WHERE path = CAST('/pictures/4.jpg' AS BLOB);"
            "UPDATE pictures SET stage = 7 WHERE path = CAST('/pictures/5.jpg' AS BLOB);");
+    // Matches: a digest cut short, too few shared entries, more than a
+    // signature holds, no match that claims shared entries; one sound.
+    const struct {
+        int picture;
+        const char* values;
+    } matches[] = {
+        {10, "x'0102', 3, 150"}, {11, "?, 3, 99"}, {12, "?, 3, 201"}, {13, "?, -1, 120"}, {14, "?, 3, 100"},
+    };
+    for (const auto& m : matches) {
+        std::string values = m.values;
+        if (values.starts_with('?')) {
+            const AnalysesDigestValue digest = Digest(m.picture);
+            std::string hex = "x'";
+            for (std::uint8_t byte : digest) {
+                char two[3];
+                std::snprintf(two, sizeof two, "%02x", byte);
+                hex += two;
+            }
+            values.replace(0, 1, hex + "'");
+        }
+        RunSql(path_,
+               "INSERT INTO matches VALUES (CAST('/pictures/" + std::to_string(m.picture) + ".jpg' AS BLOB), " +
+                   values + ")");
+    }
     AnalysisCacheFile cache(path_);
-    EXPECT_NE(JoinedWarnings(cache).find("3 entries that do not hold together"), std::string::npos);
+    const std::string warnings = JoinedWarnings(cache);
+    EXPECT_NE(warnings.find("3 entries that do not hold together"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("4 matches that do not hold together"), std::string::npos) << warnings;
     for (int k : {3, 4, 5})
         EXPECT_EQ(cache.Find("/pictures/" + std::to_string(k) + ".jpg", Identity(k)), nullptr) << k;
     EXPECT_NE(cache.Find("/pictures/6.jpg", Identity(6)), nullptr);
+    for (int k : {10, 11, 12, 13})
+        EXPECT_EQ(cache.FindMatch("/pictures/" + std::to_string(k) + ".jpg", Digest(k)), nullptr) << k;
+    EXPECT_NE(cache.FindMatch("/pictures/14.jpg", Digest(14)), nullptr);
 }
 
 TEST(AnalyseThroughCache, KeepsAnalysesAndFailuresOfReadableFilesOnly)

@@ -3,6 +3,7 @@
 // and matching one picture after another gives, also when it is stopped in the
 // middle of a block.
 
+#include "AnalysisCacheFile.h"
 #include "FakeObserver.h"
 #include "LinearScanMatcher.h"
 #include "PictureAnalysis.h"
@@ -10,6 +11,8 @@
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
@@ -87,10 +90,11 @@ protected:
     }
     static void TearDownTestSuite() { delete dir; }
 
-    template <typename Observer> static void Search(Observer&& observer)
+    template <typename Observer> static void Search(Observer&& observer, AnalysisCache* cache = nullptr)
     {
         SearchRequest request;
         request.Rows = {root};
+        request.Cache = cache;
         lastResult = RunSearch(request, observer);
         lastObserver = observer;
     }
@@ -173,6 +177,55 @@ TEST_F(BlockedPass, AStopInTheMiddleOfABlockKeepsWhatWasShown)
         EXPECT_EQ(lastResult.Outcome, SearchOutcome::Interrupted);
         ExpectStoppedBefore(stop);
     }
+}
+
+// With the cache, a second search takes every match the first kept; once a
+// picture changes, it and every picture after it are matched afresh (a later
+// picture may now have a nearer match), and a kept pair that no longer holds
+// is not taken.
+TEST_F(BlockedPass, KeptMatchesAreTakenOnlyUpToTheFirstChange)
+{
+    QTemporaryDir cacheDir;
+    const std::string cachePath = test::FolderRow(cacheDir) + "cache.db";
+    const auto analysedBefore = [](int index) {
+        return static_cast<int>(std::count(expected.analysed.begin(), expected.analysed.begin() + index, true));
+    };
+    const auto searchWithCache = [&cachePath] {
+        AnalysisCacheFile cache(cachePath);
+        Search(test::FakeObserver(), &cache);
+        cache.Save();
+        EXPECT_TRUE(cache.TakeWarnings().empty());
+        return cache.FoundMatchCount();
+    };
+    EXPECT_EQ(searchWithCache(), 0);
+    ExpectStoppedBefore(PictureCount);
+    EXPECT_EQ(searchWithCache(), analysedBefore(PictureCount));
+    ExpectStoppedBefore(PictureCount);
+
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(cachePath.c_str(), &database), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(database, "UPDATE matches SET shared = shared + 1 WHERE earlier >= 0 AND shared < 200",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(database);
+    searchWithCache();
+    ExpectStoppedBefore(PictureCount);
+
+    // Picture 120 becomes a copy of picture 200, which is then its nearest match.
+    const std::string changed = root + "p120.jpg", copied = root + "p200.jpg";
+    const std::string original = test::ReadFile(changed);
+    test::WriteFile(changed, test::ReadFile(copied));
+    Search(test::FakeObserver());
+    const TPicturePairs plain = lastResult.Found.PairList;
+    EXPECT_EQ(searchWithCache(), analysedBefore(120));
+    test::WriteFile(changed, original);
+    ASSERT_EQ(lastResult.Found.PairList.size(), plain.size());
+    for (std::size_t p = 0; p < plain.size(); ++p) {
+        EXPECT_EQ(lastResult.Found.PairList[p].PicIndex1, plain[p].PicIndex1) << "pair " << p;
+        EXPECT_EQ(lastResult.Found.PairList[p].PicIndex2, plain[p].PicIndex2) << "pair " << p;
+    }
+    EXPECT_TRUE(std::ranges::any_of(
+        plain, [](const TPicturePair& pair) { return pair.PicIndex1 == 120 && pair.PicIndex2 == 200; }));
 }
 
 }  // namespace

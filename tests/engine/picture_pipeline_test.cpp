@@ -10,7 +10,9 @@
 #include <QFile>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -82,24 +84,32 @@ TEST(MedianFilter, GivesThePlainInPlaceMedianOnNoise)
     const auto plainFilter = [](GreyImage image) {
         for (int r = 126; r >= 1; --r)
             for (int x = 126; x >= 1; --x) {
-                std::vector<std::uint8_t> window;
+                std::array<std::uint8_t, 9> window;
+                int k = 0;
                 for (int dr = -1; dr <= 1; ++dr)
                     for (int dx = -1; dx <= 1; ++dx)
-                        window.push_back(image[(r + dr) * 128 + x + dx]);
+                        window[k++] = image[(r + dr) * 128 + x + dx];
                 std::sort(window.begin(), window.end());
                 image[r * 128 + x] = window[4];
             }
         return image;
     };
+    // Few levels make ties everywhere; a slope under the noise keeps the
+    // filter from settling on one value.
     std::mt19937 random(5);
-    for (int levels : {2, 12, 256}) {
-        GreyImage image;
-        for (std::uint8_t& pixel : image)
-            pixel = static_cast<std::uint8_t>(random() % levels * (255 / (levels - 1)));
-        const GreyImage expected = plainFilter(image);
-        MedianFilter3x3(image);
-        EXPECT_EQ(image, expected) << levels << " levels";
-    }
+    for (int levels : {2, 3, 12, 256})
+        for (int slope : {0, 1})
+            for (int round = 0; round < 40; ++round) {
+                GreyImage image;
+                for (int i = 0; i < 128 * 128; ++i) {
+                    const int noise = static_cast<int>(random() % levels);
+                    image[i] = static_cast<std::uint8_t>((noise + slope * (i % 128 + i / 128) * levels / 256) % levels *
+                                                         (255 / (levels - 1)));
+                }
+                const GreyImage expected = plainFilter(image);
+                MedianFilter3x3(image);
+                ASSERT_EQ(image, expected) << levels << " levels, slope " << slope << ", round " << round;
+            }
 }
 
 TEST(Signature, MeanRoundsDown)
@@ -117,6 +127,58 @@ TEST(Signature, ConstantRowKeepsOnlyItsAverage)
     EXPECT_NEAR(row[0], 10.0, 1e-14);
     for (int i = 1; i < 128; ++i)
         EXPECT_NEAR(row[i], 0.0, 1e-14) << i;
+}
+
+TEST(Signature, TransformMatchesThePlainExtendedPrecisionOne)
+{
+    // The reference: every step in 80-bit arithmetic, rounded to a double as it is stored.
+    const auto plainRow = [](double* values) {
+        for (int i = 0; i < 128; ++i)
+            values[i] = static_cast<double>(values[i] / std::sqrt(128.0L));
+        double work[128];
+        for (int half = 64; half >= 1; half /= 2) {
+            for (int i = 0; i < half; ++i) {
+                const long double left = values[2 * i], right = values[2 * i + 1];
+                work[i] = static_cast<double>((left + right) / std::sqrt(2.0L));
+                work[half + i] = static_cast<double>((left - right) / std::sqrt(2.0L));
+            }
+            std::copy(work, work + 2 * half, values);
+        }
+    };
+    const auto plainTransform = [&](TCoefMatrix matrix) {
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int r = 0; r < 128; ++r)
+                plainRow(&matrix[r * 128]);
+            for (int i = 0; i < 128; ++i)
+                for (int j = i + 1; j < 128; ++j)
+                    std::swap(matrix[i * 128 + j], matrix[j * 128 + i]);
+        }
+        return matrix;
+    };
+    const auto bits = [](const TCoefMatrix& matrix) {
+        std::vector<std::uint64_t> result;
+        for (double value : matrix)
+            result.push_back(std::bit_cast<std::uint64_t>(value));
+        return result;
+    };
+    std::mt19937 random(3);
+    std::normal_distribution<double> normal;
+    const std::vector<std::function<double(int)>> kinds = {
+        [&](int) { return static_cast<double>(random() % 256) - 127; },  // a grey picture less its mean
+        [&](int i) { return static_cast<double>(HalftoneGrey((i % 128 + i / 128 + random() % 8) % 256)) - 100; },
+        [&](int) { return random() % 5 == 0 ? 1.0 : 0.0; },  // zeros and flat stretches
+        [&](int) { return normal(random) * std::ldexp(1.0, static_cast<int>(random() % 60) - 40); },  // far apart
+        [&](int i) { return i % 3 == 0 ? -0.0 : normal(random); },
+    };
+    for (std::size_t kind = 0; kind < kinds.size(); ++kind)
+        for (int round = 0; round < 15; ++round) {
+            TCoefMatrix matrix;
+            for (int i = 0; i < 128 * 128; ++i)
+                matrix[i] = kinds[kind](i);
+            const TCoefMatrix expected = plainTransform(matrix);
+            HaarDecompose2D(matrix);
+            ASSERT_EQ(bits(matrix), bits(expected)) << "kind " << kind << ", round " << round;
+        }
 }
 
 TEST(Signature, UniformPictureHasAnEmptySignature)
@@ -145,6 +207,21 @@ TEST(Signature, KeepsTwoHundredLargestWithoutTheAverage)
     }
 }
 
+TEST(Signature, ExtractionTakesPositivesFirstUpToTwoHundred)
+{
+    TCoefMatrix matrix{};
+    for (int i = 0; i < 150; ++i) {
+        matrix[1 + i * 7] = -1.0;
+        matrix[5000 + i * 3] = 1.0;
+    }
+    const TSignature signature = ExtractCoefPositions(matrix);
+    ASSERT_EQ(signature.Positive().size(), 150u);
+    ASSERT_EQ(signature.Negative().size(), 50u);
+    EXPECT_EQ(signature.Positive()[0].X * 128 + signature.Positive()[0].Y, 5000);
+    const TWaveletPoint lastNegative = signature.Negative()[49];
+    EXPECT_EQ(lastNegative.X * 128 + lastNegative.Y, 1 + 49 * 7);
+}
+
 TEST(Signature, TieAtTheThresholdDropsTheTiedCoefficients)
 {
     TCoefMatrix matrix{};
@@ -152,6 +229,43 @@ TEST(Signature, TieAtTheThresholdDropsTheTiedCoefficients)
         matrix[i] = 10.0;
     matrix[300] = matrix[301] = 5.0;  // the 200th and 201st largest are equal
     EXPECT_EQ(QuantiseTopCoefs(matrix), 199);
+}
+
+TEST(Signature, QuantisationKeepsWhatAFullSortKeeps)
+{
+    // The reference: the 201st largest magnitude by a full sort, the DC coefficient as 0.
+    const auto plainQuantise = [](TCoefMatrix matrix) {
+        std::vector<double> magnitudes;
+        for (double value : matrix)
+            magnitudes.push_back(std::fabs(value));
+        magnitudes[0] = 0.0;
+        std::sort(magnitudes.begin(), magnitudes.end(), std::greater<>());
+        const double threshold = magnitudes[200];
+        for (std::size_t i = 0; i < matrix.size(); ++i)
+            matrix[i] = i != 0 && std::fabs(matrix[i]) > threshold ? (matrix[i] > 0 ? 1.0 : -1.0) : 0.0;
+        return matrix;
+    };
+    std::mt19937 random(9);
+    std::normal_distribution<double> normal;
+    std::uniform_int_distribution<int> small(-6, 6);
+    const std::vector<std::function<double(int)>> kinds = {
+        [&](int) { return normal(random); },
+        [&](int) { return small(random) * 0.25; },                  // ties everywhere, the threshold among them
+        [&](int i) { return i % 97 == 0 ? normal(random) : 0.0; },  // fewer than 201 non-zero
+        [&](int i) { return normal(random) * std::ldexp(1.0, -(i % 60)); },  // magnitudes over many exponents
+        [&](int) { return std::ldexp(1.0 + random() % 4 / 4.0, static_cast<int>(random() % 3)); },
+        [&](int) { return normal(random) * std::ldexp(1.0, static_cast<int>(random() % 200) - 100); },  // extremes
+    };
+    for (std::size_t kind = 0; kind < kinds.size(); ++kind)
+        for (int round = 0; round < 20; ++round) {
+            TCoefMatrix matrix;
+            for (int i = 0; i < 128 * 128; ++i)
+                matrix[i] = kinds[kind](i);
+            const TCoefMatrix expected = plainQuantise(matrix);
+            const int kept = QuantiseTopCoefs(matrix);
+            ASSERT_EQ(matrix, expected) << "kind " << kind << ", round " << round;
+            EXPECT_EQ(kept, std::count_if(matrix.begin(), matrix.end(), [](double v) { return v != 0; }));
+        }
 }
 
 struct EighthScaleCase {
