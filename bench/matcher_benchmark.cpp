@@ -5,11 +5,14 @@
 //
 //   Fast/N           the matcher of the program, one thread (as in the pass)
 //   FastAllCores/N   the same answers, all pictures at once in blocks on every processor
+//   FastInBlocks/N   the same answers, 16 pictures at a time on every processor, as
+//                    the analysis pass matches the pictures analysed meanwhile
 //   LinearScan/N     the plain linear scan of every earlier picture
 //
 // Counters: pairs found, and "compared" = earlier pictures that the linear scan
 // has to look at (each picture back to its match, or all of them), with the
-// time per compared picture.
+// time per compared picture. The CPU time of the benchmarks on every processor
+// is that of all their threads.
 
 #include "LinearScanMatcher.h"
 #include "ProcessorCount.h"
@@ -89,6 +92,29 @@ void FastAllCores(benchmark::State& state)
     Report(state, tally);
 }
 
+void FastInBlocks(benchmark::State& state)
+{
+    constexpr int BlockSize = 16;
+    const auto& pictures = Signatures();
+    const int count = std::min(static_cast<int>(state.range(0)), static_cast<int>(pictures.size()));
+    Tally tally;
+    for (auto _ : state) {
+        tally = Tally{};
+        orvanel::SimilarityMatcher matcher;
+        for (int first = 0; first < count; first += BlockSize) {
+            const int end = std::min(count, first + BlockSize);
+            for (int i = first; i < end; ++i)
+                matcher.Add(i, pictures[i].signature, pictures[i].height, pictures[i].width);
+            const std::vector<std::optional<orvanel::Match>> found =
+                matcher.FindNearestOfAdded(first, end, orvanel::UsableProcessorCount());
+            for (int i = first; i < end; ++i)
+                tally.Count(found[i - first], i);
+        }
+        benchmark::DoNotOptimize(tally);
+    }
+    Report(state, tally);
+}
+
 }  // namespace
 
 BENCHMARK(MatchInOrder<orvanel::SimilarityMatcher>)
@@ -106,6 +132,16 @@ BENCHMARK(FastAllCores)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(FastInBlocks)
+    ->Name("FastInBlocks")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK(MatchInOrder<orvanel::LinearScanMatcher>)
     ->Name("LinearScan")

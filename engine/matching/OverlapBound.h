@@ -55,8 +55,14 @@ BoundRecord MakeBoundRecord(std::span<const std::uint16_t> entries, const EntryL
 // so it never passes over a picture.
 BoundRecord UnboundedRecord();
 
+bool IsUnbounded(const BoundRecord& record);
+
 // The bound for two records.
 int OverlapBound(const BoundRecord& a, const BoundRecord& b);
+
+// The entries whose dense bits two records share: exactly the dense entries
+// their pictures share, unless one of them is unbounded.
+int DenseOverlap(const BoundRecord& a, const BoundRecord& b);
 
 // The highest index i in [first, last] whose record's bound with `query`
 // reaches `minimum`, or -1 when there is none. Uses the widest vector unit the

@@ -27,6 +27,14 @@ template <typename Visit> void ForEachEntry(const TSignature& signature, Visit v
         visit(TSignature::Entry(p, true));
 }
 
+// Moves the entries without a dense bit in `layout` to the front; how many there are.
+int MoveLeftoverEntriesToFront(std::span<std::uint16_t> entries, const EntryLayout& layout)
+{
+    const auto leftoverEnd = std::partition(entries.begin(), entries.end(),
+                                            [&](std::uint16_t entry) { return layout.Slot(entry) >= DenseEntryCount; });
+    return static_cast<int>(leftoverEnd - entries.begin());
+}
+
 }  // namespace
 
 // A picture's entries as a set, for counting the entries an earlier picture shares with it.
@@ -39,16 +47,30 @@ private:
     std::array<std::uint64_t, SignatureEntryCount / 64> words_{};
 };
 
-bool PassesAspectGate(int height1, int width1, int height2, int width2)
+// A picture being matched, with what Confirm needs of it.
+struct SimilarityMatcher::Query {
+    EntrySet entries;
+    const BoundRecord* record = nullptr;
+    bool exactDenseBits = false;  // not for an unbounded record, whose dense bits are all set
+    double aspectRatio = 0;
+};
+
+// Each ratio is formed in extended precision and stored as a double; their
+// quotient is formed in extended precision again.
+double AspectRatio(int height, int width)
 {
-    // Each ratio is formed in extended precision and stored as a double; their
-    // quotient is formed in extended precision again.
-    const double ratio1 =
-        static_cast<double>(static_cast<long double>(std::max(height1, width1)) / std::min(height1, width1));
-    const double ratio2 =
-        static_cast<double>(static_cast<long double>(std::max(height2, width2)) / std::min(height2, width2));
+    return static_cast<double>(static_cast<long double>(std::max(height, width)) / std::min(height, width));
+}
+
+bool PassesAspectGate(double ratio1, double ratio2)
+{
     const long double big = std::max(ratio1, ratio2), small = std::min(ratio1, ratio2);
     return !(big / small > 1.5L);
+}
+
+bool PassesAspectGate(int height1, int width1, int height2, int width2)
+{
+    return PassesAspectGate(AspectRatio(height1, width1), AspectRatio(height2, width2));
 }
 
 double SimilarityFromSharedEntries(int sharedEntries)
@@ -57,8 +79,7 @@ double SimilarityFromSharedEntries(int sharedEntries)
     return std::clamp((percent - 50) * 2, 1.0, 100.0);
 }
 
-SimilarityMatcher::SimilarityMatcher()
-    : entriesStart_{0}, entryFrequencies_(SignatureEntryCount, 0), nextLayoutChange_(FirstLayoutChange)
+SimilarityMatcher::SimilarityMatcher() : entryFrequencies_(SignatureEntryCount, 0), nextLayoutChange_(FirstLayoutChange)
 {
 }
 
@@ -70,33 +91,56 @@ std::optional<Match> SimilarityMatcher::FindNearest(const TSignature& signature,
 std::optional<Match> SimilarityMatcher::FindNearestAmongFirst(int count, const TSignature& signature, int height,
                                                               int width) const
 {
-    EntrySet current;
+    Query query;
     std::array<std::uint16_t, SignatureLength> entries;
     std::size_t entryCount = 0;
     ForEachEntry(signature, [&](std::uint16_t entry) {
-        current.Insert(entry);
+        query.entries.Insert(entry);
         entries[entryCount++] = entry;
     });
-    const BoundRecord query = MakeBoundRecord(std::span(entries).first(entryCount), layout_);
-
-    for (int j = count - 1; (j = FindCandidateDownFrom(records_.data(), 0, j, query, MinimumSharedEntries)) >= 0; --j) {
-        if (const std::optional<Match> match = Confirm(j, current, height, width))
-            return match;
-    }
-    return std::nullopt;
+    const BoundRecord record = MakeBoundRecord(std::span(entries).first(entryCount), layout_);
+    query.record = &record;
+    query.exactDenseBits = !IsUnbounded(record);
+    query.aspectRatio = AspectRatio(height, width);
+    return FindNearestIn(0, count - 1, query);
 }
 
-// The aspect gate and the exact count, for an earlier picture whose bound reached the minimum.
-std::optional<Match> SimilarityMatcher::Confirm(int candidate, const EntrySet& query, int height, int width) const
+// The exact count and the aspect gate, for an earlier picture whose bound
+// reached the minimum. The count comes first: it reads the candidate's record,
+// which the bound has just read, and the entries the dense bits leave out, and
+// stops as soon as too few are left to reach the minimum.
+std::optional<Match> SimilarityMatcher::Confirm(int candidate, const Query& query) const
 {
-    if (!PassesAspectGate(heights_[candidate], widths_[candidate], height, width))
-        return std::nullopt;
+    const std::uint16_t* entry = entries_.data() + static_cast<std::size_t>(candidate) * SignatureLength;
+    const std::uint16_t* end = entry + entryCounts_[candidate];
     int shared = 0;
-    for (std::uint32_t k = entriesStart_[candidate]; k < entriesStart_[candidate + 1]; ++k)
-        shared += query.Contains(entries_[k]);
-    if (shared < MinimumSharedEntries)
+    if (query.exactDenseBits && leftoverEntryCounts_[candidate] < entryCounts_[candidate]) {
+        shared = DenseOverlap(records_[candidate], *query.record);
+        end = entry + leftoverEntryCounts_[candidate];
+    }
+    // How many more entries may be missing from the query before the count cannot reach the minimum.
+    int spare = shared + static_cast<int>(end - entry) - MinimumSharedEntries;
+    for (; entry != end && spare >= 0; ++entry) {
+        if (query.entries.Contains(*entry))
+            ++shared;
+        else
+            --spare;
+    }
+    if (spare < 0 || !PassesAspectGate(aspectRatios_[candidate], query.aspectRatio))
         return std::nullopt;
     return Match{catalogueIndices_[candidate], shared};
+}
+
+// The added picture at `position` as a query.
+SimilarityMatcher::Query SimilarityMatcher::QueryOf(int position) const
+{
+    Query query;
+    for (std::uint16_t entry : EntriesOf(position))
+        query.entries.Insert(entry);
+    query.record = &records_[position];
+    query.exactDenseBits = !IsUnbounded(records_[position]);
+    query.aspectRatio = aspectRatios_[position];
+    return query;
 }
 
 std::vector<std::optional<Match>> SimilarityMatcher::FindNearestOfAdded(int first, int end, int threadCount) const
@@ -124,12 +168,12 @@ std::vector<std::optional<Match>> SimilarityMatcher::FindNearestOfAdded(int firs
     return found;
 }
 
-// The nearest match of added picture `q` among the records in [bottom, top].
-std::optional<Match> SimilarityMatcher::FindNearestIn(int bottom, int top, int q, const EntrySet& set) const
+// The nearest match of `query` among the records in [bottom, top].
+std::optional<Match> SimilarityMatcher::FindNearestIn(int bottom, int top, const Query& query) const
 {
-    for (int j = top; (j = FindCandidateDownFrom(records_.data(), bottom, j, records_[q], MinimumSharedEntries)) >= 0;
+    for (int j = top; (j = FindCandidateDownFrom(records_.data(), bottom, j, *query.record, MinimumSharedEntries)) >= 0;
          --j) {
-        if (const std::optional<Match> match = Confirm(j, set, heights_[q], widths_[q]))
+        if (const std::optional<Match> match = Confirm(j, query))
             return match;
     }
     return std::nullopt;
@@ -141,50 +185,80 @@ std::optional<Match> SimilarityMatcher::FindNearestIn(int bottom, int top, int q
 void SimilarityMatcher::MatchChunk(int first, int end, std::optional<Match>* found) const
 {
     const int queryCount = end - first;
-    std::vector<EntrySet> sets(queryCount);
+    std::vector<Query> queries(queryCount);
     std::vector<int> open;
     for (int q = first; q < end; ++q) {
-        EntrySet& set = sets[q - first];
-        for (std::uint32_t k = entriesStart_[q]; k < entriesStart_[q + 1]; ++k)
-            set.Insert(entries_[k]);
-        if (!(found[q - first] = FindNearestIn(first, q - 1, q, set)))
+        queries[q - first] = QueryOf(q);
+        if (!(found[q - first] = FindNearestIn(first, q - 1, queries[q - first])))
             open.push_back(q);
     }
 
-    static const BoundRecord nothingToFind{};
     for (int top = first - 1; top >= 0 && !open.empty(); top -= RecordBlockSize) {
         const int bottom = std::max(0, top - RecordBlockSize + 1);
         for (std::size_t g = 0; g < open.size(); g += QueryGroupSize) {
             if (open.size() - g == 1) {
                 // A query alone: the one-query scan is cheaper than a group with three empty slots.
                 const int q = open[g];
-                found[q - first] = FindNearestIn(bottom, top, q, sets[q - first]);
+                found[q - first] = FindNearestIn(bottom, top, queries[q - first]);
                 break;
             }
-            const BoundRecord* queries[QueryGroupSize];
-            int positions[QueryGroupSize];
-            for (int k = 0; k < QueryGroupSize; ++k) {
-                const bool real = g + k < open.size();
-                positions[k] = real ? open[g + k] : -1;
-                queries[k] = real ? &records_[positions[k]] : &nothingToFind;
-            }
-            for (int i = top; i >= bottom;) {
-                const GroupCandidate candidate =
-                    FindGroupCandidateDownFrom(records_.data(), bottom, i, queries, MinimumSharedEntries);
-                if (candidate.index < 0)
-                    break;
-                for (int k = 0; k < QueryGroupSize; ++k) {
-                    if (!(candidate.reached >> k & 1))
-                        continue;
-                    const int q = positions[k];
-                    if ((found[q - first] = Confirm(candidate.index, sets[q - first], heights_[q], widths_[q])))
-                        queries[k] = &nothingToFind;
-                }
-                i = candidate.index - 1;
-            }
+            const std::size_t groupEnd = std::min(open.size(), g + QueryGroupSize);
+            MatchGroup(bottom, top, std::span(open).subspan(g, groupEnd - g), first, queries.data(), found);
         }
         std::erase_if(open, [&](int q) { return found[q - first].has_value(); });
     }
+}
+
+// The nearest matches in [bottom, top] of the chunk's pictures `group` (at
+// most QueryGroupSize), which go through the records together. A candidate's
+// entries are fetched from memory while the scan goes on below it, and the
+// candidates are confirmed a few at a time, each query's nearest first: a
+// query that finds its match skips its candidates further down.
+void SimilarityMatcher::MatchGroup(int bottom, int top, std::span<const int> group, int first, const Query* queries,
+                                   std::optional<Match>* found) const
+{
+    static const BoundRecord nothingToFind{};
+    const BoundRecord* groupRecords[QueryGroupSize];
+    for (int k = 0; k < QueryGroupSize; ++k)
+        groupRecords[k] = k < static_cast<int>(group.size()) ? &records_[group[k]] : &nothingToFind;
+
+    constexpr int PendingLimit = 4;
+    GroupCandidate pending[PendingLimit];
+    int pendingCount = 0;
+    const auto confirmPending = [&] {
+        for (const GroupCandidate& candidate : std::span(pending, pendingCount)) {
+            for (int k = 0; k < static_cast<int>(group.size()); ++k) {
+                const int slot = group[k] - first;
+                if ((candidate.reached >> k & 1) && !found[slot] &&
+                    (found[slot] = Confirm(candidate.index, queries[slot])))
+                    groupRecords[k] = &nothingToFind;
+            }
+        }
+        pendingCount = 0;
+    };
+    for (int i = top; i >= bottom;) {
+        const GroupCandidate candidate =
+            FindGroupCandidateDownFrom(records_.data(), bottom, i, groupRecords, MinimumSharedEntries);
+        if (candidate.index < 0)
+            break;
+        PrefetchEntries(candidate.index);
+        pending[pendingCount++] = candidate;
+        if (pendingCount == PendingLimit)
+            confirmPending();
+        i = candidate.index - 1;
+    }
+    confirmPending();
+}
+
+// Starts fetching what Confirm reads of picture j beyond its record.
+void SimilarityMatcher::PrefetchEntries(int j) const
+{
+    const std::uint16_t* entries = entries_.data() + static_cast<std::size_t>(j) * SignatureLength;
+    constexpr int EntriesPerLine = 64 / sizeof *entries;
+    for (int k = 0; k < SignatureLength; k += EntriesPerLine)
+        __builtin_prefetch(entries + k);
+    __builtin_prefetch(&entryCounts_[j]);
+    __builtin_prefetch(&leftoverEntryCounts_[j]);
 }
 
 bool SimilarityMatcher::Confirms(int position, const Match& match) const
@@ -193,26 +267,26 @@ bool SimilarityMatcher::Confirms(int position, const Match& match) const
     const auto earlier = std::lower_bound(added, added + position, match.earlierIndex);
     if (earlier == added + position || *earlier != match.earlierIndex)
         return false;
-    EntrySet set;
-    for (std::uint32_t k = entriesStart_[position]; k < entriesStart_[position + 1]; ++k)
-        set.Insert(entries_[k]);
-    const std::optional<Match> confirmed =
-        Confirm(static_cast<int>(earlier - added), set, heights_[position], widths_[position]);
+    const std::optional<Match> confirmed = Confirm(static_cast<int>(earlier - added), QueryOf(position));
     return confirmed && confirmed->sharedEntries == match.sharedEntries;
 }
 
 void SimilarityMatcher::Add(int catalogueIndex, const TSignature& signature, int height, int width)
 {
+    static_assert(SignatureLength <= UINT8_MAX, "a picture's entries counted in a byte");
     const std::size_t first = entries_.size();
+    entries_.resize(first + SignatureLength);
+    int count = 0;
     ForEachEntry(signature, [&](std::uint16_t entry) {
-        entries_.push_back(entry);
+        entries_[first + count++] = entry;
         ++entryFrequencies_[entry];
     });
     catalogueIndices_.push_back(catalogueIndex);
-    heights_.push_back(height);
-    widths_.push_back(width);
-    entriesStart_.push_back(static_cast<std::uint32_t>(entries_.size()));
-    records_.push_back(MakeBoundRecord(std::span(entries_).subspan(first), layout_));
+    aspectRatios_.push_back(AspectRatio(height, width));
+    entryCounts_.push_back(static_cast<std::uint8_t>(count));
+    leftoverEntryCounts_.push_back(0);
+    records_.emplace_back();
+    MakeRecord(Size() - 1);
     if (Size() == nextLayoutChange_) {
         ChangeLayout();
         nextLayoutChange_ *= 2;
@@ -223,19 +297,28 @@ void SimilarityMatcher::Reserve(int pictureCount)
 {
     const auto count = static_cast<std::size_t>(pictureCount);
     catalogueIndices_.reserve(count);
-    heights_.reserve(count);
-    widths_.reserve(count);
+    aspectRatios_.reserve(count);
     entries_.reserve(count * SignatureLength);
-    entriesStart_.reserve(count + 1);
+    entryCounts_.reserve(count);
+    leftoverEntryCounts_.reserve(count);
     records_.reserve(count);
+}
+
+// Picture j's record and the order of its entries, in the current layout.
+void SimilarityMatcher::MakeRecord(int j)
+{
+    const std::span<std::uint16_t> entries = EntriesOf(j);
+    records_[j] = MakeBoundRecord(entries, layout_);
+    leftoverEntryCounts_[j] = IsUnbounded(records_[j])
+        ? entryCounts_[j]
+        : static_cast<std::uint8_t>(MoveLeftoverEntriesToFront(entries, layout_));
 }
 
 void SimilarityMatcher::ChangeLayout()
 {
     layout_ = EntryLayout(entryFrequencies_);
     for (int j = 0; j < Size(); ++j)
-        records_[j] = MakeBoundRecord(
-            std::span(entries_).subspan(entriesStart_[j], entriesStart_[j + 1] - entriesStart_[j]), layout_);
+        MakeRecord(j);
 }
 
 }  // namespace orvanel

@@ -6,12 +6,17 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace orvanel {
 
 // Two pictures are compared only when their aspect ratios are close.
 bool PassesAspectGate(int height1, int width1, int height2, int width2);
+// The same gate on ratios that AspectRatio gives.
+bool PassesAspectGate(double ratio1, double ratio2);
+// A picture's longer side over its shorter, as the gate compares it.
+double AspectRatio(int height, int width);
 
 // A pair needs at least this many shared signature entries.
 inline constexpr int MinimumSharedEntries = SignatureLength / 2;
@@ -31,8 +36,8 @@ struct Match {
 //
 // The answer is exactly that of trying every earlier picture nearest first
 // (LinearScanMatcher), but an upper bound on the overlap (OverlapBound.h)
-// passes over almost all of them before the gate and the count. Each picture
-// costs about 540 bytes: its entries, its bound record and its size.
+// passes over almost all of them before the count and the gate. Each picture
+// costs about 540 bytes: its entries, its bound record and its aspect ratio.
 //
 // Threading: `Add` needs the matcher to itself. The searches are const and may
 // run on several threads at once while nothing is added.
@@ -63,17 +68,36 @@ public:
 
 private:
     class EntrySet;
+    struct Query;
 
-    std::optional<Match> Confirm(int candidate, const EntrySet& query, int height, int width) const;
-    std::optional<Match> FindNearestIn(int bottom, int top, int q, const EntrySet& set) const;
+    Query QueryOf(int position) const;
+    std::optional<Match> Confirm(int candidate, const Query& query) const;
+    std::optional<Match> FindNearestIn(int bottom, int top, const Query& query) const;
     void MatchChunk(int first, int end, std::optional<Match>* found) const;
+    void MatchGroup(int bottom, int top, std::span<const int> group, int first, const Query* queries,
+                    std::optional<Match>* found) const;
+    void PrefetchEntries(int j) const;
+    std::span<std::uint16_t> EntriesOf(int j)
+    {
+        return std::span(entries_).subspan(static_cast<std::size_t>(j) * SignatureLength, entryCounts_[j]);
+    }
+    std::span<const std::uint16_t> EntriesOf(int j) const
+    {
+        return std::span(entries_).subspan(static_cast<std::size_t>(j) * SignatureLength, entryCounts_[j]);
+    }
+    void MakeRecord(int j);
     void ChangeLayout();
 
     std::vector<std::int32_t> catalogueIndices_;
-    std::vector<std::int32_t> heights_;  // one-eighth-scale sizes
-    std::vector<std::int32_t> widths_;
-    std::vector<std::uint16_t> entries_;       // every picture's entries, one picture after another
-    std::vector<std::uint32_t> entriesStart_;  // where each picture's entries begin, and one past the last
+    std::vector<double> aspectRatios_;
+    // Every picture's entries, SignatureLength places apart, so that a
+    // candidate's entries are found without looking up where they start. The
+    // entries the dense bits leave out come first, leftoverEntryCounts_ of
+    // them: the records count the shared dense entries exactly. (In an
+    // unbounded record nothing is counted exactly: all its entries are leftover.)
+    std::vector<std::uint16_t> entries_;
+    std::vector<std::uint8_t> entryCounts_;
+    std::vector<std::uint8_t> leftoverEntryCounts_;
     std::vector<BoundRecord> records_;
 
     // The records follow the entry frequencies seen so far; the layout is

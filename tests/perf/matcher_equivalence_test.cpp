@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <thread>
@@ -179,14 +180,17 @@ TEST_F(MatcherEquivalence, BoundIsNeverBelowTheOverlap)
         }
         for (const auto& [name, kernels] : KernelsToCheck()) {
             SCOPED_TRACE(name);
-            // The search stops where the plain bound first reaches the minimum.
+            // The search stops where the plain bound first reaches the minimum,
+            // and looks no further down than it is asked to.
             for (int k = 0; k < 200; ++k) {
                 const int query = static_cast<int>(random() % records.size());
+                const int first = k % 2 ? 0 : std::max(0, query - 1 - static_cast<int>(random() % 40));
                 for (int minimum : {30, 60, 100}) {
                     int expected = query - 1;
-                    while (expected >= 0 && OverlapBound(records[expected], records[query]) < minimum)
+                    while (expected >= first && OverlapBound(records[expected], records[query]) < minimum)
                         --expected;
-                    ASSERT_EQ(kernels.findCandidate(records.data(), 0, query - 1, records[query], minimum), expected);
+                    ASSERT_EQ(kernels.findCandidate(records.data(), first, query - 1, records[query], minimum),
+                              expected < first ? -1 : expected);
                 }
             }
             // Four queries at once stop where the first of them would, with the
@@ -211,6 +215,45 @@ TEST_F(MatcherEquivalence, BoundIsNeverBelowTheOverlap)
                     ASSERT_EQ(got.index, expected.index);
                     ASSERT_EQ(got.reached, expected.reached);
                 }
+            }
+        }
+    }
+}
+
+// The vector kernels take several records at once: a lone record that reaches
+// the minimum is found at every place it can take among them, in stretches of
+// every length up to three such steps, and the reaching records just outside
+// the stretch are never looked at.
+TEST(OverlapKernels, FindTheReachingRecordWhereverItLies)
+{
+    std::vector<std::uint16_t> entries(150);
+    std::iota(entries.begin(), entries.end(), std::uint16_t{0});
+    const BoundRecord target = MakeBoundRecord(entries, EntryLayout());
+    const BoundRecord empty{};
+    ASSERT_GE(OverlapBound(target, target), MinimumSharedEntries);
+    for (const auto& [name, kernels] : KernelsToCheck()) {
+        SCOPED_TRACE(name);
+        for (int length = 1; length <= 12; ++length) {
+            SCOPED_TRACE(length);
+            const int first = 3, last = first + length - 1;
+            std::vector<BoundRecord> records(last + 2, empty);
+            records[first - 1] = records[last + 1] = target;
+            // place == first - 1: no record in the stretch reaches the minimum.
+            for (int place = first - 1; place <= last; ++place) {
+                const int expected = place < first ? -1 : place;
+                if (expected >= 0)
+                    records[place] = target;
+                EXPECT_EQ(kernels.findCandidate(records.data(), first, last, target, MinimumSharedEntries), expected);
+                for (int k = 0; k < QueryGroupSize; ++k) {
+                    const BoundRecord* queries[QueryGroupSize] = {&empty, &empty, &empty, &empty};
+                    queries[k] = &target;
+                    const GroupCandidate found =
+                        kernels.findGroupCandidate(records.data(), first, last, queries, MinimumSharedEntries);
+                    EXPECT_EQ(found.index, expected);
+                    EXPECT_EQ(found.reached, expected < 0 ? 0u : 1u << k);
+                }
+                if (expected >= 0)
+                    records[place] = empty;
             }
         }
     }
@@ -243,6 +286,22 @@ TEST(OverlapBound, CrowdedGroupFallsBackToTheUnboundedRecord)
     const std::optional<Match> match = matcher.FindNearest(signature, 40, 30);
     ASSERT_TRUE(match);
     EXPECT_EQ(match->sharedEntries, signature.Size());
+
+    // The all-set dense bits of such a record count nothing exactly: a picture
+    // sharing 99 entries with it, most of its own being coarse ones with dense
+    // bits, is no match, whichever of the two comes first.
+    TSignature near;
+    for (std::uint8_t x = 0; x < 8; ++x)
+        for (std::uint8_t y = 0; y < 8; ++y)
+            near.AddPositive({x, y});
+    for (int c = 1; c <= 99; ++c)
+        near.AddNegative({static_cast<std::uint8_t>(c / 16), static_cast<std::uint8_t>(c % 16 + 1)});
+    EXPECT_FALSE(matcher.FindNearest(near, 40, 30));
+    SimilarityMatcher nearFirst;
+    nearFirst.Add(0, near, 40, 30);
+    nearFirst.Add(1, signature, 40, 30);
+    EXPECT_FALSE(nearFirst.FindNearestAmongFirst(1, signature, 40, 30));
+    EXPECT_FALSE(nearFirst.FindNearestOfAdded(1, 2, 1)[0]);
 }
 
 }  // namespace
