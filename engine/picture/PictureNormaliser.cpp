@@ -5,6 +5,8 @@
 #include "PictureFile.h"
 #include "PictureProcessing.h"
 
+#include <array>
+
 namespace orvanel {
 
 RgbImage LoadEighthScale(const std::string& path, MemoryAllowance& memory)
@@ -28,13 +30,16 @@ RgbImage LoadEighthScale(const std::string& path, MemoryAllowance& memory)
 GreyImage ConvertToGrey8(const RgbImage& eighth)
 {
     constexpr int Side = 128;
+    std::array<std::size_t, Side> columnOffsets;  // the same columns are sampled on every row
+    for (int x = 0; x < Side; ++x)
+        columnOffsets[x] = static_cast<std::size_t>((2 * x + 1) * eighth.width / (2 * Side)) * 3;
     GreyImage grey;
     for (int y = 0; y < Side; ++y) {
-        const int sourceRow = (2 * y + 1) * eighth.height / (2 * Side);
+        const std::uint8_t* row = eighth.Pixel((2 * y + 1) * eighth.height / (2 * Side), 0);
+        std::uint8_t* out = &grey[y * Side];
         for (int x = 0; x < Side; ++x) {
-            const int sourceColumn = (2 * x + 1) * eighth.width / (2 * Side);
-            const std::uint8_t* pixel = eighth.Pixel(sourceRow, sourceColumn);
-            grey[y * Side + x] = HalftoneGrey(GreyLevel(pixel[0], pixel[1], pixel[2]));
+            const std::uint8_t* pixel = row + columnOffsets[x];
+            out[x] = HalftoneGrey(GreyLevel(pixel[0], pixel[1], pixel[2]));
         }
     }
     MedianFilter3x3(grey);

@@ -4,10 +4,9 @@
 //
 // Each step divides by the 80-bit square root of two in 80-bit arithmetic and
 // rounds to a double. The vector code forms the quotient to about 100 bits in
-// double-double arithmetic; that double-double rounds to the same double as
-// the 80-bit quotient unless it lies within a 1024th of a double's unit of
-// the point halfway between two doubles, or the 80-bit sum of the step
-// already rounded. Only those values, a few in a thousand, are worked out
+// double-double arithmetic, and takes the double it rounds to wherever every
+// value within 2^-61 of it rounds to that same double: the 80-bit quotient is
+// nearer than that. Only the others, about one in a thousand, are worked out
 // again in 80-bit arithmetic, so the result is the same to the bit.
 
 #include "WaveletSignature.h"

@@ -72,44 +72,43 @@ int QuantiseTopCoefs(TCoefMatrix& matrix)
 {
     constexpr int Rank = SignatureLength + 1;  // the threshold is the 201st largest
     constexpr int Groups = 128;                // magnitudes from 2^-63 to 2^64
-    constexpr int Interleave = 4;              // separate counts keep repeated groups from waiting on each other
+    constexpr std::uint64_t SignBit = std::uint64_t{1} << 63;
+    const auto keyOf = [&matrix](std::size_t i) { return std::bit_cast<std::uint64_t>(matrix[i]) & ~SignBit; };
     const auto groupOf = [](std::uint64_t key) {
         return std::clamp(static_cast<int>(key >> 52) - (1023 - 63), 0, Groups - 1);
     };
-    std::array<std::uint64_t, Side * Side> keys;
-    std::array<std::array<int, Groups>, Interleave> counts{};
-    keys[0] = 0;  // the DC coefficient never counts
-    ++counts[0][0];
-    for (std::size_t i = 1; i < keys.size(); ++i) {
-        keys[i] = std::bit_cast<std::uint64_t>(std::fabs(matrix[i]));
-        ++counts[i % Interleave][groupOf(keys[i])];
-    }
+    // Four sets of counts, so that repeated groups do not wait on each other.
+    std::array<std::array<int, Groups>, 4> counts{};
+    ++counts[0][0];  // the DC coefficient counts as 0
+    for (std::size_t i = 1; i < matrix.size(); ++i)
+        ++counts[i % 4][groupOf(keyOf(i))];
     int larger = 0;  // magnitudes in groups above the threshold's
     int group = Groups - 1;
     for (;; --group) {
-        int count = 0;
-        for (const auto& part : counts)
-            count += part[group];
+        const int count = counts[0][group] + counts[1][group] + counts[2][group] + counts[3][group];
         if (larger + count >= Rank)
             break;
         larger += count;
     }
-    std::size_t shared = 0;
-    for (std::uint64_t key : keys) {
-        if (groupOf(key) == group)
-            keys[shared++] = key;
+    std::array<std::uint64_t, Side * Side> shared;  // only as much as the group holds is written
+    std::size_t sharedCount = group == 0;           // the DC coefficient's 0
+    shared[0] = 0;
+    for (std::size_t i = 1; i < matrix.size(); ++i) {
+        const std::uint64_t key = keyOf(i);
+        shared[sharedCount] = key;
+        sharedCount += groupOf(key) == group;
     }
-    const auto threshold = keys.begin() + (shared - (Rank - larger));
-    std::nth_element(keys.begin(), threshold, keys.begin() + shared);
+    const auto threshold = shared.begin() + (sharedCount - (Rank - larger));
+    std::nth_element(shared.begin(), threshold, shared.begin() + sharedCount);
     const std::uint64_t thresholdKey = *threshold;
 
-    int kept = 0;
-    matrix[0] = 0.0;
-    for (std::size_t i = 1; i < matrix.size(); ++i) {
-        const bool keep = std::bit_cast<std::uint64_t>(std::fabs(matrix[i])) > thresholdKey;
-        kept += keep;
-        matrix[i] = keep ? (matrix[i] > 0 ? 1.0 : -1.0) : 0.0;
-    }
+    const int kept = larger +
+        static_cast<int>(std::count_if(threshold + 1, shared.begin() + sharedCount,
+                                       [thresholdKey](auto key) { return key > thresholdKey; }));
+    const double thresholdValue = std::bit_cast<double>(thresholdKey);
+    for (double& value : matrix)
+        value = std::fabs(value) > thresholdValue ? std::copysign(1.0, value) : 0.0;
+    matrix[0] = 0.0;  // the DC coefficient, whatever its value
     return kept;
 }
 
