@@ -109,7 +109,7 @@ __attribute__((target("avx2,fma"))) void DecomposeColumnBlock(double* top)
 {
     constexpr int Width = 8;
     alignas(32) double values[Side][Width];
-    alignas(32) double work[Side][Width];
+    alignas(32) double differences[Side / 2][Width];
     for (int r = 0; r < Side; ++r)
         for (int v = 0; v < Width; v += Lanes)
             _mm256_store_pd(&values[r][v], OverRootOf128(_mm256_loadu_pd(top + r * Side + v)));
@@ -119,11 +119,12 @@ __attribute__((target("avx2,fma"))) void DecomposeColumnBlock(double* top)
         for (int i = 0; i < half; ++i)
             for (int v = 0; v < Width; v += Lanes) {
                 const __m256d left = _mm256_load_pd(&values[2 * i][v]), right = _mm256_load_pd(&values[2 * i + 1][v]);
-                _mm256_store_pd(&work[i][v], SumOverRootOfTwo(left, right));
-                _mm256_store_pd(&work[half + i][v], SumOverRootOfTwo(left, _mm256_xor_pd(right, signBit)));
+                // Row i was read at step i / 2, this one at the latest: the sum takes its place.
+                _mm256_store_pd(&values[i][v], SumOverRootOfTwo(left, right));
+                _mm256_store_pd(&differences[i][v], SumOverRootOfTwo(left, _mm256_xor_pd(right, signBit)));
             }
         // Rows from 2 * half on were settled by the coarser steps before.
-        std::memcpy(values, work, sizeof(work[0]) * 2 * half);
+        std::memcpy(values[half], differences, sizeof(differences[0]) * half);
     }
     for (int r = 0; r < Side; ++r)
         for (int v = 0; v < Width; v += Lanes)
