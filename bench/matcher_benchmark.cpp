@@ -5,7 +5,7 @@
 //
 //   Fast/N           the matcher of the program, one thread (as in the pass)
 //   FastAllCores/N   the same answers, all pictures at once in blocks on every processor
-//   FastInBlocks/N   the same answers, 16 pictures at a time on every processor, as
+//   FastInBlocks/N   the same answers, 10 pictures at a time on every processor, as
 //                    the analysis pass matches the pictures analysed meanwhile
 //   LinearScan/N     the plain linear scan of every earlier picture
 //
@@ -94,13 +94,15 @@ void FastAllCores(benchmark::State& state)
 
 void FastInBlocks(benchmark::State& state)
 {
-    constexpr int BlockSize = 16;
+    // About what the pass's blocks hold on 100,000 small pictures (5 to 16).
+    constexpr int BlockSize = 10;
     const auto& pictures = Signatures();
     const int count = std::min(static_cast<int>(state.range(0)), static_cast<int>(pictures.size()));
     Tally tally;
     for (auto _ : state) {
         tally = Tally{};
         orvanel::SimilarityMatcher matcher;
+        matcher.Reserve(count);
         for (int first = 0; first < count; first += BlockSize) {
             const int end = std::min(count, first + BlockSize);
             for (int i = first; i < end; ++i)

@@ -148,6 +148,8 @@ std::vector<std::optional<Match>> SimilarityMatcher::FindNearestOfAdded(int firs
     std::vector<std::optional<Match>> found(std::max(0, end - first));
     const int queryCount = static_cast<int>(found.size());
     threadCount = std::max(1, threadCount);
+    if (threadCount > 1 && queryCount <= ChunkSize)
+        return FindNearestOfFewAdded(first, end, threadCount);
     const int chunkSize = std::clamp((queryCount + threadCount - 1) / threadCount, 1, ChunkSize);
     const int chunkCount = (queryCount + chunkSize - 1) / chunkSize;
     std::atomic<int> nextChunk{0};
@@ -156,7 +158,7 @@ std::vector<std::optional<Match>> SimilarityMatcher::FindNearestOfAdded(int firs
         for (int c; (c = nextChunk++) < chunkCount;) {
             const int chunkEnd = end - c * chunkSize;
             const int chunkFirst = std::max(first, chunkEnd - chunkSize);
-            MatchChunk(chunkFirst, chunkEnd, found.data() + (chunkFirst - first));
+            MatchChunk(chunkFirst, chunkEnd, 0, chunkFirst - 1, found.data() + (chunkFirst - first));
         }
     };
     {
@@ -164,6 +166,35 @@ std::vector<std::optional<Match>> SimilarityMatcher::FindNearestOfAdded(int firs
         for (int t = 1; t < std::min(threadCount, chunkCount); ++t)
             helpers.emplace_back(work);
         work();
+    }
+    return found;
+}
+
+// As many queries as one chunk holds: each thread takes all of them through
+// its own stretch of the earlier records, so that every record is read from
+// memory once, not once per thread. A query's match is the one of the highest
+// stretch that has one. (A lower stretch's thread also goes on for the queries
+// a higher one matches, which is little: most pictures have no match.)
+std::vector<std::optional<Match>> SimilarityMatcher::FindNearestOfFewAdded(int first, int end, int threadCount) const
+{
+    const int queryCount = end - first;
+    std::vector<std::vector<std::optional<Match>>> foundIn(threadCount, std::vector<std::optional<Match>>(queryCount));
+    const auto work = [&](int t) {
+        // Stretch 0 is the top one, and the only one with the pictures of the chunk itself.
+        const int highest = first - 1 - static_cast<int>(std::int64_t(first) * t / threadCount);
+        const int lowest = first - static_cast<int>(std::int64_t(first) * (t + 1) / threadCount);
+        MatchChunk(first, end, lowest, highest, foundIn[t].data());
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (int t = 1; t < threadCount; ++t)
+            helpers.emplace_back(work, t);
+        work(0);
+    }
+    std::vector<std::optional<Match>> found(queryCount);
+    for (int k = 0; k < queryCount; ++k) {
+        for (int t = 0; t < threadCount && !found[k]; ++t)
+            found[k] = foundIn[t][k];
     }
     return found;
 }
@@ -179,22 +210,23 @@ std::optional<Match> SimilarityMatcher::FindNearestIn(int bottom, int top, const
     return std::nullopt;
 }
 
-// Each query goes through the earlier records nearest first, as FindNearestAmongFirst
-// does: first those of the chunk below it, then the records below the chunk a
-// block at a time, from the top block down, and within a block from its top.
-void SimilarityMatcher::MatchChunk(int first, int end, std::optional<Match>* found) const
+// Each query goes through the records in [lowest, highest] nearest first, as
+// FindNearestAmongFirst does: when `highest` is just below the chunk, first
+// the pictures of the chunk below it; then the records a block at a time, from
+// the top block down, and within a block from its top.
+void SimilarityMatcher::MatchChunk(int first, int end, int lowest, int highest, std::optional<Match>* found) const
 {
     const int queryCount = end - first;
     std::vector<Query> queries(queryCount);
     std::vector<int> open;
     for (int q = first; q < end; ++q) {
         queries[q - first] = QueryOf(q);
-        if (!(found[q - first] = FindNearestIn(first, q - 1, queries[q - first])))
+        if (highest != first - 1 || !(found[q - first] = FindNearestIn(first, q - 1, queries[q - first])))
             open.push_back(q);
     }
 
-    for (int top = first - 1; top >= 0 && !open.empty(); top -= RecordBlockSize) {
-        const int bottom = std::max(0, top - RecordBlockSize + 1);
+    for (int top = highest; top >= lowest && !open.empty(); top -= RecordBlockSize) {
+        const int bottom = std::max(lowest, top - RecordBlockSize + 1);
         for (std::size_t g = 0; g < open.size(); g += QueryGroupSize) {
             if (open.size() - g == 1) {
                 // A query alone: the one-query scan is cheaper than a group with three empty slots.

@@ -73,7 +73,8 @@ private:
     Query QueryOf(int position) const;
     std::optional<Match> Confirm(int candidate, const Query& query) const;
     std::optional<Match> FindNearestIn(int bottom, int top, const Query& query) const;
-    void MatchChunk(int first, int end, std::optional<Match>* found) const;
+    std::vector<std::optional<Match>> FindNearestOfFewAdded(int first, int end, int threadCount) const;
+    void MatchChunk(int first, int end, int lowest, int highest, std::optional<Match>* found) const;
     void MatchGroup(int bottom, int top, std::span<const int> group, int first, const Query* queries,
                     std::optional<Match>* found) const;
     void PrefetchEntries(int j) const;

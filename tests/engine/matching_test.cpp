@@ -71,6 +71,27 @@ TEST(Matcher, SignsMustAgree)
     EXPECT_FALSE(matcher.FindNearest(negative, 30, 40));
 }
 
+// A few pictures matched at once go through the earlier records on several
+// threads, each through its own stretch: the stretches meet without a gap, so
+// a lone match is found wherever it lies.
+TEST(Matcher, FewAddedFindTheirMatchInEveryStretch)
+{
+    constexpr int Earlier = 40, Length = 150;
+    for (int place = 0; place < Earlier; ++place) {
+        SimilarityMatcher matcher;
+        for (int j = 0; j < Earlier; ++j)
+            matcher.Add(j, Entries(j * Length, Length), 30, 40);
+        matcher.Add(Earlier, Entries(place * Length, Length), 30, 40);
+        matcher.Add(Earlier + 1, Entries((Earlier + 1) * Length, Length), 30, 40);  // no match
+        for (int threads = 2; threads <= 5; ++threads) {
+            const std::vector<std::optional<Match>> found = matcher.FindNearestOfAdded(Earlier, Earlier + 2, threads);
+            ASSERT_TRUE(found[0]) << "match at " << place << ", " << threads << " threads";
+            EXPECT_EQ(found[0]->earlierIndex, place);
+            EXPECT_FALSE(found[1]);
+        }
+    }
+}
+
 TEST(Matcher, EmptySignaturesNeverMatch)
 {
     SimilarityMatcher matcher;

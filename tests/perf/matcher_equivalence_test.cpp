@@ -140,6 +140,28 @@ TEST_F(MatcherEquivalence, FastMatcherFindsWhatTheLinearScanFinds)
     std::cout << pairs << " pairs, " << nearThreshold << " just over the threshold, " << notNewest
               << " not with the newest picture\n";
 
+    // A few pictures at a time, as the search's pass matches them: each thread
+    // takes its own stretch of the earlier records, and the highest stretch
+    // with a match has the nearest one.
+    int inLowerStretch = 0;
+    for (int threads : {2, 7}) {
+        constexpr int BlockSize = 13;
+        for (int first = count / 2; first < count; first += BlockSize) {
+            const int end = std::min(count, first + BlockSize);
+            const std::vector<std::optional<Match>> some = fast.FindNearestOfAdded(first, end, threads);
+            for (int i = first; i < end; ++i) {
+                const std::optional<Match>& got = some[i - first];
+                ASSERT_EQ(got.has_value(), expected[i].has_value()) << "picture " << i << ", " << threads << " threads";
+                if (got) {
+                    ASSERT_EQ(got->earlierIndex, expected[i]->earlierIndex) << "picture " << i;
+                    ASSERT_EQ(got->sharedEntries, expected[i]->sharedEntries) << "picture " << i;
+                    inLowerStretch += got->earlierIndex < first - first / threads;
+                }
+            }
+        }
+    }
+    EXPECT_GT(inLowerStretch, count / 1000);
+
     // All pictures matched at once, in blocks and chunks on several threads,
     // as the search and the benchmark do; and a later stretch alone.
     for (int threads : {1, 3}) {
