@@ -19,9 +19,7 @@ std::optional<PictureAnalysis> AnalysePicture(const std::string& path, MemoryBud
         return std::nullopt;
 
     const GreyImage grey = ConvertToGrey8(eighth);
-    TCoefMatrix matrix;
-    ComputeSignature(grey, matrix, MeanGrey(grey));
-    return PictureAnalysis{eighth.height, eighth.width, ExtractCoefPositions(matrix)};
+    return PictureAnalysis{eighth.height, eighth.width, ComputeSignature(grey, MeanGrey(grey))};
 }
 
 }  // namespace orvanel

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace orvanel {
@@ -13,6 +14,7 @@ namespace orvanel {
 namespace {
 
 constexpr int Side = SignatureSide;
+constexpr int Rank = SignatureLength + 1;  // the threshold is the 201st largest magnitude
 
 // Tile by tile, so that both tiles of a swap stay in the first-level cache.
 void Transpose(TCoefMatrix& matrix)
@@ -23,6 +25,34 @@ void Transpose(TCoefMatrix& matrix)
             for (int i = top; i < top + Tile; ++i)
                 for (int j = left == top ? i + 1 : left; j < left + Tile; ++j)
                     std::swap(matrix[i * Side + j], matrix[j * Side + i]);
+}
+
+// Magnitudes order like their bit patterns read as unsigned integers.
+std::uint64_t MagnitudeKey(double value)
+{
+    return std::bit_cast<std::uint64_t>(value) & ~(std::uint64_t{1} << 63);
+}
+
+// A key that at least `Rank` magnitudes of the coarse 32 x 32 corner reach
+// (the DC coefficient left out): the lower edge of the bucket, a sixteenth of
+// an octave wide, where the count from the top reaches `Rank`. Magnitudes
+// outside the range of the buckets are counted with its ends; the lowest
+// bucket's edge is 0.
+std::uint64_t CornerLowerBound(const TCoefMatrix& matrix)
+{
+    constexpr int Corner = 32;
+    constexpr int Buckets = 1024;  // from 2^-32 to 2^32
+    constexpr int FirstBucket = (1023 - 32) * 16;
+    const auto bucketOf = [](std::uint64_t key) {
+        return std::clamp(static_cast<int>(key >> 48) - FirstBucket, 0, Buckets - 1);
+    };
+    std::array<int, Buckets> counts{};
+    for (int i = 1; i < Corner * Corner; ++i)
+        ++counts[bucketOf(MagnitudeKey(matrix[i / Corner * Side + i % Corner]))];
+    int bucket = Buckets - 1;
+    for (int reached = counts[bucket]; reached < Rank;)
+        reached += counts[--bucket];
+    return bucket == 0 ? 0 : static_cast<std::uint64_t>(bucket + FirstBucket) << 48;
 }
 
 }  // namespace
@@ -63,87 +93,66 @@ void HaarDecompose2D(TCoefMatrix& matrix)
     Transpose(matrix);
 }
 
-// Magnitudes order like their bit patterns read as unsigned integers, so the
-// threshold is found from a count per exponent and a selection among the
-// magnitudes that share the threshold's exponent. Exponents outside the range
-// that coefficients reach are counted with its ends: any grouping that keeps
-// the order finds the same threshold.
-int QuantiseTopCoefs(TCoefMatrix& matrix)
+// The threshold is the 201st largest magnitude, the DC coefficient counted as
+// 0. Any key that at least 201 coefficients reach leaves as candidates every
+// coefficient the threshold keeps, and the threshold is the 201st largest
+// among the candidates: whatever lies outside them is below all of the 201
+// largest. The coarse corner holds nearly all of the strongest coefficients
+// of a picture, so its bound leaves about 230 candidates; any matrix gets the
+// right answer, only more slowly.
+TSignature SelectStrongestCoefs(const TCoefMatrix& matrix)
 {
-    constexpr int Rank = SignatureLength + 1;  // the threshold is the 201st largest
-    constexpr int Groups = 128;                // magnitudes from 2^-63 to 2^64
+    const std::uint64_t lowerBound = CornerLowerBound(matrix);
+
+    // The candidates in index order. Few blocks hold any: with the keys below
+    // 2^63, a block holds one exactly where one of the differences
+    // key - lowerBound, and so the AND of them all, has a clear sign bit.
+    constexpr int Block = 16;
+    using Pair = std::uint64_t __attribute__((vector_size(16)));  // two lanes of one vector register
     constexpr std::uint64_t SignBit = std::uint64_t{1} << 63;
-    const auto keyOf = [&matrix](std::size_t i) { return std::bit_cast<std::uint64_t>(matrix[i]) & ~SignBit; };
-    const auto groupOf = [](std::uint64_t key) {
-        return std::clamp(static_cast<int>(key >> 52) - (1023 - 63), 0, Groups - 1);
-    };
-    // Four sets of counts, so that repeated groups do not wait on each other.
-    std::array<std::array<int, Groups>, 4> counts{};
-    ++counts[0][0];  // the DC coefficient counts as 0
-    for (std::size_t i = 1; i < matrix.size(); ++i)
-        ++counts[i % 4][groupOf(keyOf(i))];
-    int larger = 0;  // magnitudes in groups above the threshold's
-    int group = Groups - 1;
-    for (;; --group) {
-        const int count = counts[0][group] + counts[1][group] + counts[2][group] + counts[3][group];
-        if (larger + count >= Rank)
-            break;
-        larger += count;
+    std::array<std::uint16_t, Side * Side> candidates;
+    std::array<std::uint64_t, Side * Side> candidateKeys;
+    int count = 0;
+    for (int block = 0; block < Side * Side; block += Block) {
+        Pair all = ~Pair{};
+        for (int i = block; i < block + Block; i += 2) {
+            Pair bits;
+            std::memcpy(&bits, &matrix[i], sizeof bits);
+            all &= (bits & ~SignBit) - lowerBound;
+        }
+        if (all[0] & all[1] & SignBit)
+            continue;
+        for (int i = std::max(block, 1); i < block + Block; ++i) {
+            candidates[count] = static_cast<std::uint16_t>(i);
+            candidateKeys[count] = MagnitudeKey(matrix[i]);
+            count += candidateKeys[count] >= lowerBound;
+        }
     }
-    std::array<std::uint64_t, Side * Side> shared;  // only as much as the group holds is written
-    std::size_t sharedCount = group == 0;           // the DC coefficient's 0
-    shared[0] = 0;
-    for (std::size_t i = 1; i < matrix.size(); ++i) {
-        const std::uint64_t key = keyOf(i);
-        shared[sharedCount] = key;
-        sharedCount += groupOf(key) == group;
-    }
-    const auto threshold = shared.begin() + (sharedCount - (Rank - larger));
-    std::nth_element(shared.begin(), threshold, shared.begin() + sharedCount);
-    const std::uint64_t thresholdKey = *threshold;
+    const auto rank = candidateKeys.begin() + (count - Rank);
+    std::nth_element(candidateKeys.begin(), rank, candidateKeys.begin() + count);
+    const std::uint64_t threshold = *rank;
 
-    const int kept = larger +
-        static_cast<int>(std::count_if(threshold + 1, shared.begin() + sharedCount,
-                                       [thresholdKey](auto key) { return key > thresholdKey; }));
-    const double thresholdValue = std::bit_cast<double>(thresholdKey);
-    for (double& value : matrix)
-        value = std::fabs(value) > thresholdValue ? std::copysign(1.0, value) : 0.0;
-    matrix[0] = 0.0;  // the DC coefficient, whatever its value
-    return kept;
-}
-
-void ComputeSignature(const GreyImage& image, TCoefMatrix& matrix, int mean)
-{
-    for (std::size_t i = 0; i < image.size(); ++i)
-        matrix[i] = static_cast<double>(image[i] - mean);
-    HaarDecompose2D(matrix);
-    QuantiseTopCoefs(matrix);
-}
-
-TSignature ExtractCoefPositions(const TCoefMatrix& matrix)
-{
-    // Row-major order is the index order. Quantisation keeps at most 200
-    // coefficients, so both lists fit in one signature block. The few
-    // non-zero ones are picked out first, without a branch per coefficient.
-    std::array<std::uint16_t, Side * Side> nonZero;
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < matrix.size(); ++i) {
-        nonZero[count] = static_cast<std::uint16_t>(i);
-        count += matrix[i] != 0;
-    }
-    const auto point = [](std::size_t i) {
+    // Row-major order is the index order; positives first.
+    const auto point = [](int i) {
         return TWaveletPoint{static_cast<std::uint8_t>(i / Side), static_cast<std::uint8_t>(i % Side)};
     };
     TSignature signature;
-    for (std::size_t k = 0; k < count && signature.Size() < SignatureLength; ++k) {
-        if (matrix[nonZero[k]] > 0)
-            signature.AddPositive(point(nonZero[k]));
-    }
-    for (std::size_t k = 0; k < count && signature.Size() < SignatureLength; ++k) {
-        if (matrix[nonZero[k]] < 0)
-            signature.AddNegative(point(nonZero[k]));
-    }
+    for (int k = 0; k < count; ++k)
+        if (MagnitudeKey(matrix[candidates[k]]) > threshold && matrix[candidates[k]] > 0)
+            signature.AddPositive(point(candidates[k]));
+    for (int k = 0; k < count; ++k)
+        if (MagnitudeKey(matrix[candidates[k]]) > threshold && matrix[candidates[k]] < 0)
+            signature.AddNegative(point(candidates[k]));
     return signature;
+}
+
+TSignature ComputeSignature(const GreyImage& image, int mean)
+{
+    TCoefMatrix matrix;
+    for (std::size_t i = 0; i < image.size(); ++i)
+        matrix[i] = static_cast<double>(image[i] - mean);
+    HaarDecompose2D(matrix);
+    return SelectStrongestCoefs(matrix);
 }
 
 }  // namespace orvanel

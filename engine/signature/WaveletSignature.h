@@ -20,15 +20,12 @@ using TCoefMatrix = std::array<double, SignatureSide * SignatureSide>;
 void HaarDecompose1D(double* values);  // 128 values, in place
 void HaarDecompose2D(TCoefMatrix& matrix);
 
-// Keeps the coefficients whose magnitude exceeds the 201st largest (the DC
-// coefficient counted as 0) as +1 or -1 and sets all others to 0. Returns how
-// many were kept.
-int QuantiseTopCoefs(TCoefMatrix& matrix);
+// The positions of the coefficients whose magnitude exceeds the 201st largest
+// (the DC coefficient counted as 0), so at most 200: positives, then negatives,
+// each in row-major order.
+TSignature SelectStrongestCoefs(const TCoefMatrix& matrix);
 
-// Grey minus mean, transform, quantise.
-void ComputeSignature(const GreyImage& image, TCoefMatrix& matrix, int mean);
-
-// The positions of the +1 and -1 values in row-major order.
-TSignature ExtractCoefPositions(const TCoefMatrix& matrix);
+// Grey minus mean, transform, selection.
+TSignature ComputeSignature(const GreyImage& image, int mean);
 
 }  // namespace orvanel

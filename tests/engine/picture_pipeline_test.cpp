@@ -15,6 +15,7 @@
 #include <functional>
 #include <random>
 #include <set>
+#include <span>
 
 namespace orvanel {
 namespace {
@@ -185,9 +186,7 @@ TEST(Signature, UniformPictureHasAnEmptySignature)
 {
     GreyImage image;
     image.fill(90);
-    TCoefMatrix matrix;
-    ComputeSignature(image, matrix, MeanGrey(image));
-    EXPECT_EQ(ExtractCoefPositions(matrix).Size(), 0);
+    EXPECT_EQ(ComputeSignature(image, MeanGrey(image)).Size(), 0);
 }
 
 TEST(Signature, KeepsTwoHundredLargestWithoutTheAverage)
@@ -196,9 +195,7 @@ TEST(Signature, KeepsTwoHundredLargestWithoutTheAverage)
     matrix[0] = 1e9;  // the average is never kept, however large
     for (int i = 1; i <= 300; ++i)
         matrix[i * 37 % 16384] = (i % 2 ? 1.0 : -1.0) * (1000 - i);
-    EXPECT_EQ(QuantiseTopCoefs(matrix), 200);
-    EXPECT_EQ(matrix[0], 0.0);
-    const TSignature signature = ExtractCoefPositions(matrix);
+    const TSignature signature = SelectStrongestCoefs(matrix);
     EXPECT_EQ(signature.Size(), 200);
     EXPECT_EQ(signature.Positive().size(), 100u);
     for (std::size_t i = 1; i < signature.Positive().size(); ++i) {
@@ -207,19 +204,20 @@ TEST(Signature, KeepsTwoHundredLargestWithoutTheAverage)
     }
 }
 
-TEST(Signature, ExtractionTakesPositivesFirstUpToTwoHundred)
+TEST(Signature, PositivesComeFirst)
 {
     TCoefMatrix matrix{};
-    for (int i = 0; i < 150; ++i) {
-        matrix[1 + i * 7] = -1.0;
-        matrix[5000 + i * 3] = 1.0;
+    for (int i = 0; i < 100; ++i) {
+        matrix[1 + i * 7] = -5.0;
+        matrix[5000 + i * 3] = 4.0;
+        matrix[9000 + i] = 1.0;  // the threshold
     }
-    const TSignature signature = ExtractCoefPositions(matrix);
-    ASSERT_EQ(signature.Positive().size(), 150u);
-    ASSERT_EQ(signature.Negative().size(), 50u);
+    const TSignature signature = SelectStrongestCoefs(matrix);
+    ASSERT_EQ(signature.Positive().size(), 100u);
+    ASSERT_EQ(signature.Negative().size(), 100u);
     EXPECT_EQ(signature.Positive()[0].X * 128 + signature.Positive()[0].Y, 5000);
-    const TWaveletPoint lastNegative = signature.Negative()[49];
-    EXPECT_EQ(lastNegative.X * 128 + lastNegative.Y, 1 + 49 * 7);
+    const TWaveletPoint lastNegative = signature.Negative()[99];
+    EXPECT_EQ(lastNegative.X * 128 + lastNegative.Y, 1 + 99 * 7);
 }
 
 TEST(Signature, TieAtTheThresholdDropsTheTiedCoefficients)
@@ -228,23 +226,34 @@ TEST(Signature, TieAtTheThresholdDropsTheTiedCoefficients)
     for (int i = 1; i <= 199; ++i)
         matrix[i] = 10.0;
     matrix[300] = matrix[301] = 5.0;  // the 200th and 201st largest are equal
-    EXPECT_EQ(QuantiseTopCoefs(matrix), 199);
+    EXPECT_EQ(SelectStrongestCoefs(matrix).Size(), 199);
 }
 
-TEST(Signature, QuantisationKeepsWhatAFullSortKeeps)
+TEST(Signature, SelectionKeepsWhatAFullSortKeeps)
 {
-    // The reference: the 201st largest magnitude by a full sort, the DC coefficient as 0.
-    const auto plainQuantise = [](TCoefMatrix matrix) {
+    // The reference: the 201st largest magnitude by a full sort, the DC
+    // coefficient as 0; the kept positions by sign, each in index order.
+    using Positions = std::vector<int>;
+    const auto plainSelect = [](const TCoefMatrix& matrix) {
         std::vector<double> magnitudes;
         for (double value : matrix)
             magnitudes.push_back(std::fabs(value));
         magnitudes[0] = 0.0;
         std::sort(magnitudes.begin(), magnitudes.end(), std::greater<>());
         const double threshold = magnitudes[200];
-        for (std::size_t i = 0; i < matrix.size(); ++i)
-            matrix[i] = i != 0 && std::fabs(matrix[i]) > threshold ? (matrix[i] > 0 ? 1.0 : -1.0) : 0.0;
-        return matrix;
+        std::pair<Positions, Positions> kept;
+        for (int i = 1; i < 128 * 128; ++i)
+            if (std::fabs(matrix[i]) > threshold)
+                (matrix[i] > 0 ? kept.first : kept.second).push_back(i);
+        return kept;
     };
+    const auto positions = [](std::span<const TWaveletPoint> points) {
+        Positions result;
+        for (TWaveletPoint p : points)
+            result.push_back(p.X * 128 + p.Y);
+        return result;
+    };
+    const auto inCorner = [](int i) { return i % 128 < 32 && i / 128 < 32; };
     std::mt19937 random(9);
     std::normal_distribution<double> normal;
     std::uniform_int_distribution<int> small(-6, 6);
@@ -255,16 +264,20 @@ TEST(Signature, QuantisationKeepsWhatAFullSortKeeps)
         [&](int i) { return normal(random) * std::ldexp(1.0, -(i % 60)); },  // magnitudes over many exponents
         [&](int) { return std::ldexp(1.0 + random() % 4 / 4.0, static_cast<int>(random() % 3)); },
         [&](int) { return normal(random) * std::ldexp(1.0, static_cast<int>(random() % 200) - 100); },  // extremes
+        [&](int i) { return inCorner(i) ? normal(random) * 100 : normal(random); },       // strongest in the corner
+        [&](int i) { return inCorner(i) ? small(random) * 1.0 : small(random) * 0.25; },  // and tied there
+        [&](int i) { return inCorner(i) ? 0.0 : normal(random); },                        // none in the corner
+        [&](int i) { return inCorner(i) ? -0.0 : small(random) * 0.25; },
     };
     for (std::size_t kind = 0; kind < kinds.size(); ++kind)
         for (int round = 0; round < 20; ++round) {
             TCoefMatrix matrix;
             for (int i = 0; i < 128 * 128; ++i)
                 matrix[i] = kinds[kind](i);
-            const TCoefMatrix expected = plainQuantise(matrix);
-            const int kept = QuantiseTopCoefs(matrix);
-            ASSERT_EQ(matrix, expected) << "kind " << kind << ", round " << round;
-            EXPECT_EQ(kept, std::count_if(matrix.begin(), matrix.end(), [](double v) { return v != 0; }));
+            const auto [positive, negative] = plainSelect(matrix);
+            const TSignature signature = SelectStrongestCoefs(matrix);
+            ASSERT_EQ(positions(signature.Positive()), positive) << "kind " << kind << ", round " << round;
+            ASSERT_EQ(positions(signature.Negative()), negative) << "kind " << kind << ", round " << round;
         }
 }
 

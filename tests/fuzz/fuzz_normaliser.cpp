@@ -43,9 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const orvanel::RgbImage eighth = orvanel::LoadEighthScale(path, allowance);
         if (eighth.width >= 5 && eighth.height >= 5) {
             const orvanel::GreyImage grey = orvanel::ConvertToGrey8(eighth);
-            orvanel::TCoefMatrix matrix;
-            orvanel::ComputeSignature(grey, matrix, orvanel::MeanGrey(grey));
-            orvanel::ExtractCoefPositions(matrix);
+            orvanel::ComputeSignature(grey, orvanel::MeanGrey(grey));
         }
     } catch (const orvanel::PictureError&) {
     }

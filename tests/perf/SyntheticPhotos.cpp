@@ -174,13 +174,11 @@ void ForEachSyntheticPhotoSignature(int count, const std::function<void(const Sy
             std::vector<std::jthread> workers;
             for (int t = 0; t < UsableProcessorCount(); ++t)
                 workers.emplace_back([&scenes, &plans, &batch, &next, batchFirst] {
-                    TCoefMatrix matrix;
                     for (std::size_t i; (i = next++) < batch.size();) {
                         const CropPlan& plan = plans[batchFirst + i];
                         const RgbImage eighth = Render(scenes[plan.scene], plan);
                         const GreyImage grey = ConvertToGrey8(eighth);
-                        ComputeSignature(grey, matrix, MeanGrey(grey));
-                        batch[i] = {eighth.height, eighth.width, ExtractCoefPositions(matrix)};
+                        batch[i] = {eighth.height, eighth.width, ComputeSignature(grey, MeanGrey(grey))};
                     }
                 });
         }
