@@ -1,6 +1,6 @@
 #include "WaveletSignature.h"
 
-#include "HaarColumns.h"
+#include "HaarWide.h"
 
 #include <algorithm>
 #include <bit>
@@ -78,11 +78,12 @@ void HaarDecompose1D(double* values)
 
 void HaarDecompose2D(TCoefMatrix& matrix)
 {
-    if (CanDecomposeColumnsWide()) {  // the rows as columns of the transpose, then the columns
-        Transpose(matrix);
-        HaarDecomposeColumnsWide(matrix);
-        Transpose(matrix);
-        HaarDecomposeColumnsWide(matrix);
+    if (CanDecomposeAvx512()) {
+        HaarDecompose2DAvx512(matrix);
+        return;
+    }
+    if (CanDecomposeAvx2()) {
+        HaarDecompose2DAvx2(matrix);
         return;
     }
     for (int r = 0; r < Side; ++r)

@@ -1,3 +1,4 @@
+#include "HaarWide.h"
 #include "JpegCodec.h"
 #include "PictureAnalysis.h"
 #include "PictureNormaliser.h"
@@ -16,6 +17,8 @@
 #include <random>
 #include <set>
 #include <span>
+#include <string>
+#include <utility>
 
 namespace orvanel {
 namespace {
@@ -171,14 +174,23 @@ TEST(Signature, TransformMatchesThePlainExtendedPrecisionOne)
         [&](int) { return normal(random) * std::ldexp(1.0, static_cast<int>(random() % 60) - 40); },  // far apart
         [&](int i) { return i % 3 == 0 ? -0.0 : normal(random); },
     };
+    // Each vector build this processor runs, and whichever the transform chooses.
+    std::vector<std::pair<std::string, void (*)(TCoefMatrix&)>> transforms = {{"chosen", HaarDecompose2D}};
+    if (CanDecomposeAvx512())
+        transforms.emplace_back("AVX-512", HaarDecompose2DAvx512);
+    if (CanDecomposeAvx2())
+        transforms.emplace_back("AVX2", HaarDecompose2DAvx2);
     for (std::size_t kind = 0; kind < kinds.size(); ++kind)
         for (int round = 0; round < 15; ++round) {
-            TCoefMatrix matrix;
+            TCoefMatrix input;
             for (int i = 0; i < 128 * 128; ++i)
-                matrix[i] = kinds[kind](i);
-            const TCoefMatrix expected = plainTransform(matrix);
-            HaarDecompose2D(matrix);
-            ASSERT_EQ(bits(matrix), bits(expected)) << "kind " << kind << ", round " << round;
+                input[i] = kinds[kind](i);
+            const TCoefMatrix expected = plainTransform(input);
+            for (const auto& [name, transform] : transforms) {
+                TCoefMatrix matrix = input;
+                transform(matrix);
+                ASSERT_EQ(bits(matrix), bits(expected)) << name << ", kind " << kind << ", round " << round;
+            }
         }
 }
 
