@@ -97,9 +97,9 @@ void HaarDecompose2D(TCoefMatrix& matrix)
 // The threshold is the 201st largest magnitude, the DC coefficient counted as
 // 0. Any key that at least 201 coefficients reach leaves as candidates every
 // coefficient the threshold keeps, and the threshold is the 201st largest
-// among the candidates: whatever lies outside them is below all of the 201
+// among the candidates: nothing outside them is larger than any of the 201
 // largest. The coarse corner holds nearly all of the strongest coefficients
-// of a picture, so its bound leaves about 230 candidates; any matrix gets the
+// of a picture, so its bound leaves about 225 candidates; any matrix gets the
 // right answer, only more slowly.
 TSignature SelectStrongestCoefs(const TCoefMatrix& matrix)
 {
