@@ -44,7 +44,8 @@ struct Avx512Ops {
 
 bool CanDecomposeAvx512()
 {
-    static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("fma");
+    static const bool available =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return available;
 }
 
