@@ -39,7 +39,7 @@ GreyImage ConvertToGrey8(const RgbImage& eighth)
         std::uint8_t* out = &grey[y * Side];
         for (int x = 0; x < Side; ++x) {
             const std::uint8_t* pixel = row + columnOffsets[x];
-            out[x] = HalftoneGrey(GreyLevel(pixel[0], pixel[1], pixel[2]));
+            out[x] = HalftoneGreyLevel(pixel[0], pixel[1], pixel[2]);
         }
     }
     MedianFilter3x3(grey);

@@ -49,6 +49,13 @@ namespace detail {
 
 const std::array<std::uint8_t, 256> HalftoneGreys = MakeHalftoneGreys();
 
+const std::array<std::uint8_t, MostHundredths + 1> HalftoneGreysByHundredths = [] {
+    std::array<std::uint8_t, MostHundredths + 1> greys;
+    for (int hundredths = 0; hundredths <= MostHundredths; ++hundredths)
+        greys[hundredths] = hundredths % 100 == 0 ? WholeHundredths : HalftoneGreys[hundredths / 100];
+    return greys;
+}();
+
 std::uint8_t ExtendedGreyLevel(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
     constexpr long double RedWeight = 3.0L / 10.0L;

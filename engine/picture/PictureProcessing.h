@@ -11,6 +11,11 @@ namespace orvanel {
 
 namespace detail {
 extern const std::array<std::uint8_t, 256> HalftoneGreys;
+// By hundredths of a grey level: the halftone grey of their whole part, or
+// WholeHundredths, which is no halftone grey, where they are whole.
+inline constexpr int MostHundredths = 255 * 100;
+inline constexpr std::uint8_t WholeHundredths = 1;
+extern const std::array<std::uint8_t, MostHundredths + 1> HalftoneGreysByHundredths;
 std::uint8_t ExtendedGreyLevel(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 }  // namespace detail
 
@@ -31,6 +36,16 @@ inline std::uint8_t GreyLevel(std::uint8_t red, std::uint8_t green, std::uint8_t
 inline std::uint8_t HalftoneGrey(std::uint8_t level)
 {
     return detail::HalftoneGreys[level];
+}
+
+// HalftoneGrey(GreyLevel(red, green, blue)) in one look-up, but for the few
+// colours whose hundredths are whole.
+inline std::uint8_t HalftoneGreyLevel(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    const std::uint8_t grey = detail::HalftoneGreysByHundredths[30 * red + 59 * green + 11 * blue];
+    if (grey != detail::WholeHundredths) [[likely]]
+        return grey;
+    return HalftoneGrey(GreyLevel(red, green, blue));
 }
 
 // 3 x 3 median, in place, rows bottom-up and columns right to left, so that a

@@ -47,6 +47,14 @@ TEST(GreyConversion, EveryColourTruncatesLikeTheExtendedSum)
             }
 }
 
+TEST(GreyConversion, HalftoneGreyLevelLooksUpWhatTheTwoStepsGive)
+{
+    for (int r = 0; r < 256; ++r)
+        for (int g = 0; g < 256; ++g)
+            for (int b = 0; b < 256; ++b)
+                ASSERT_EQ(HalftoneGreyLevel(r, g, b), HalftoneGrey(GreyLevel(r, g, b))) << r << " " << g << " " << b;
+}
+
 TEST(GreyConversion, HalftoneLeavesTwelveLevels)
 {
     std::set<int> levels;
