@@ -52,6 +52,11 @@ struct SimilarityMatcher::Query {
     EntrySet entries;
     BoundRecord record;
     double aspectRatio = 0;
+    int entryCount = 0;
+
+    // A picture with fewer entries than a pair shares has no match: it need
+    // not go through the records at all.
+    bool CanMatch() const { return entryCount >= MinimumSharedEntries; }
 };
 
 // Each ratio is formed in extended precision and stored as a double; their
@@ -98,6 +103,7 @@ std::optional<Match> SimilarityMatcher::FindNearestAmongFirst(int count, const T
         entries[entryCount++] = entry;
     });
     query.record = MakeBoundRecord(std::span(entries).first(entryCount), layout_);
+    query.entryCount = static_cast<int>(entryCount);
     query.aspectRatio = AspectRatio(height, width);
     return FindNearestIn(0, count - 1, query);
 }
@@ -131,6 +137,7 @@ SimilarityMatcher::Query SimilarityMatcher::QueryOf(int position) const
     for (std::uint16_t entry : EntriesOf(position))
         query.entries.Insert(entry);
     query.record = records_[position];
+    query.entryCount = entryCounts_[position];
     query.aspectRatio = aspectRatios_[position];
     return query;
 }
@@ -194,6 +201,8 @@ std::vector<std::optional<Match>> SimilarityMatcher::FindNearestOfFewAdded(int f
 // The nearest match of `query` among the records in [bottom, top].
 std::optional<Match> SimilarityMatcher::FindNearestIn(int bottom, int top, const Query& query) const
 {
+    if (!query.CanMatch())
+        return std::nullopt;
     for (int j = top; (j = FindCandidateDownFrom(records_, bottom, j, query.record, MinimumSharedEntries)) >= 0; --j) {
         if (const std::optional<Match> match = Confirm(j, query))
             return match;
@@ -212,6 +221,8 @@ void SimilarityMatcher::MatchChunk(int first, int end, int lowest, int highest, 
     std::vector<int> open;
     for (int q = first; q < end; ++q) {
         queries[q - first] = QueryOf(q);
+        if (!queries[q - first].CanMatch())
+            continue;
         if (highest != first - 1 || !(found[q - first] = FindNearestIn(first, q - 1, queries[q - first])))
             open.push_back(q);
     }
