@@ -1,9 +1,7 @@
 #include "OverlapBound.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
-#include <cstring>
 #include <numeric>
 
 #if defined(__x86_64__)
@@ -20,21 +18,67 @@ int Level(int index)
     return std::bit_width(static_cast<unsigned>(index));
 }
 
-int ScalarFindCandidateDownFrom(const BoundRecord* records, int first, int last, const BoundRecord& query, int minimum)
+std::vector<std::uint16_t> CoarseFirstOrder()
+{
+    std::vector<std::uint16_t> order(SignatureEntryCount);
+    std::iota(order.begin(), order.end(), std::uint16_t{0});
+    constexpr int PositionCount = SignatureSide * SignatureSide;
+    const auto coarseness = [](std::uint16_t entry) {
+        const int position = entry % PositionCount;
+        return Level(position / SignatureSide) + Level(position % SignatureSide);
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint16_t a, std::uint16_t b) { return coarseness(a) < coarseness(b); });
+    return order;
+}
+
+std::vector<std::uint16_t> MostFrequentFirstOrder(std::span<const std::uint32_t> frequencies)
+{
+    std::vector<std::uint16_t> order(SignatureEntryCount);
+    std::iota(order.begin(), order.end(), std::uint16_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint16_t a, std::uint16_t b) { return frequencies[a] > frequencies[b]; });
+    return order;
+}
+
+// The bit of the entry of `rank`: its own for the dense entries; the rarer
+// ones are dealt out to the other bits in turn, which gives each of them a
+// like share.
+int BitOf(int rank)
+{
+    return rank < DenseEntryCount ? rank
+                                  : DenseEntryCount + (rank - DenseEntryCount) % (BoundBitCount - DenseEntryCount);
+}
+
+int SharedBits(const EntryBits& a, const EntryBits& b, int wordCount)
+{
+    int shared = 0;
+    for (int w = 0; w < wordCount; ++w)
+        shared += std::popcount(a.words[w] & b.words[w]);
+    return shared;
+}
+
+int Bound(const BoundRecordList& records, int i, const BoundRecord& query)
+{
+    return SharedBits(records.Bits()[i], query.bits, BoundBitCount / 64) + std::min(records.Extras()[i], query.extra);
+}
+
+int ScalarFindCandidateDownFrom(const BoundRecordList& records, int first, int last, const BoundRecord& query,
+                                int minimum)
 {
     for (int i = last; i >= first; --i)
-        if (OverlapBound(records[i], query) >= minimum)
+        if (Bound(records, i, query) >= minimum)
             return i;
     return -1;
 }
 
-GroupCandidate ScalarFindGroupCandidateDownFrom(const BoundRecord* records, int first, int last,
+GroupCandidate ScalarFindGroupCandidateDownFrom(const BoundRecordList& records, int first, int last,
                                                 const BoundRecord* const* queries, int minimum)
 {
     for (int i = last; i >= first; --i) {
         unsigned reached = 0;
         for (int k = 0; k < QueryGroupSize; ++k)
-            reached |= unsigned{OverlapBound(records[i], *queries[k]) >= minimum} << k;
+            reached |= unsigned{Bound(records, i, *queries[k]) >= minimum} << k;
         if (reached)
             return {i, reached};
     }
@@ -44,31 +88,26 @@ GroupCandidate ScalarFindGroupCandidateDownFrom(const BoundRecord* records, int 
 #if defined(__x86_64__)
 #define ORVANEL_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vpopcntdq,avx512vnni")))
 
-// A record in three registers: its dense bits, and its group counts as bytes,
-// the even groups' in one and the odd groups' in the other.
-struct LoadedRecord {
-    __m512i dense, evenCounts, oddCounts;
+// A set of bits in two registers.
+struct LoadedBits {
+    __m512i low, high;
 };
 
-ORVANEL_AVX512 inline LoadedRecord Load(const BoundRecord& record)
+ORVANEL_AVX512 inline LoadedBits Load(const EntryBits& bits)
 {
-    const __m512i lowNibbles = _mm512_set1_epi8(0x0F);
-    const __m512i counts = _mm512_load_si512(record.groupCounts);
-    return {_mm512_load_si512(record.dense), _mm512_and_si512(counts, lowNibbles),
-            _mm512_and_si512(_mm512_srli_epi16(counts, 4), lowNibbles)};
+    return {_mm512_load_si512(bits.words), _mm512_load_si512(bits.words + 8)};
 }
 
-// The bound of two records in 16 parts of 32 bits: part j counts dense bits
-// 32j to 32j + 31 and groups 8j to 8j + 7, so it is at most 32 + 8 * 15 = 152.
-ORVANEL_AVX512 inline __m512i BoundParts(const LoadedRecord& a, const LoadedRecord& b)
+// The bits two sets share, in 16 parts of 32 bits: part j counts bits 32j to
+// 32j + 31 of either half, so it is at most 64.
+ORVANEL_AVX512 inline __m512i SharedParts(const LoadedBits& a, const LoadedBits& b)
 {
-    const __m512i groups =
-        _mm512_add_epi8(_mm512_min_epu8(a.evenCounts, b.evenCounts), _mm512_min_epu8(a.oddCounts, b.oddCounts));
-    return _mm512_dpbusd_epi32(_mm512_popcnt_epi32(_mm512_and_si512(a.dense, b.dense)), groups, _mm512_set1_epi8(1));
+    return _mm512_add_epi32(_mm512_popcnt_epi32(_mm512_and_si512(a.low, b.low)),
+                            _mm512_popcnt_epi32(_mm512_and_si512(a.high, b.high)));
 }
 
-// Four bounds' parts, which fit a byte each, packed into bytes and summed four
-// at a time: 32-bit element 4 * lane + k holds the sum of bound k's parts in
+// Four counts' parts, which fit a byte each, packed into bytes and summed four
+// at a time: 32-bit element 4 * lane + k holds the sum of count k's parts in
 // 128-bit lane `lane`.
 ORVANEL_AVX512 inline __m512i LaneSumsOfFour(__m512i parts0, __m512i parts1, __m512i parts2, __m512i parts3)
 {
@@ -76,7 +115,7 @@ ORVANEL_AVX512 inline __m512i LaneSumsOfFour(__m512i parts0, __m512i parts1, __m
     return _mm512_dpbusd_epi32(_mm512_setzero_si512(), bytes, _mm512_set1_epi8(1));
 }
 
-// The four bounds of LaneSumsOfFour: the sums of its four lanes. (The masked
+// The four counts of LaneSumsOfFour: the sums of its four lanes. (The masked
 // forms below spell out every element, which keeps GCC 12 from warning about
 // the undefined ones of the plain forms.)
 ORVANEL_AVX512 inline __m128i TotalsOfFour(__m512i laneSums)
@@ -88,7 +127,7 @@ ORVANEL_AVX512 inline __m128i TotalsOfFour(__m512i laneSums)
 }
 
 // The totals of four LaneSumsOfFour at once, the lanes added across the four
-// like a transpose: 128-bit lane j holds the four bounds of laneSums[j].
+// like a transpose: 128-bit lane j holds the four counts of laneSums[j].
 ORVANEL_AVX512 inline __m512i TotalsOfFourByFour(__m512i laneSums0, __m512i laneSums1, __m512i laneSums2,
                                                  __m512i laneSums3)
 {
@@ -101,72 +140,106 @@ ORVANEL_AVX512 inline __m512i TotalsOfFourByFour(__m512i laneSums0, __m512i lane
                             _mm512_maskz_shuffle_i32x4(0xFFFF, pairs01, pairs23, 0xDD));
 }
 
-// Records are taken four at a time, from `top` down. Below `first` a zero
-// record stands in: its bound with any query is 0, so it reaches a minimum only
-// where the real record above it does too, and that one comes first.
+// Records are taken four at a time, from `top` down: element j of what is
+// worked out for them is record top - j's. Below `first` an empty record with
+// no extra stands in: its bound with any query is 0, below every minimum.
 constexpr int RecordsAtOnce = 4;
 
-using FourRecords = std::array<const BoundRecord*, RecordsAtOnce>;
+struct FourRecords {
+    const EntryBits* bits[RecordsAtOnce];
+    __m128i extras;  // of records top - 3 to top, in that order
+};
 
-FourRecords RecordsDownFrom(const BoundRecord* records, int first, int top)
+ORVANEL_AVX512 inline FourRecords AllFourDownFrom(const BoundRecordList& records, int top)
 {
-    static const BoundRecord absent{};
+    const EntryBits* bits = records.Bits() + top;
+    return {{bits, bits - 1, bits - 2, bits - 3},
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(records.Extras() + top - (RecordsAtOnce - 1)))};
+}
+
+ORVANEL_AVX512 inline FourRecords SomeOfFourDownFrom(const BoundRecordList& records, int first, int top)
+{
+    static const EntryBits absent{};
     FourRecords four;
-    for (int j = 0; j < RecordsAtOnce; ++j)
-        four[j] = top - j >= first ? &records[top - j] : &absent;
+    std::int32_t extras[RecordsAtOnce];
+    for (int j = 0; j < RecordsAtOnce; ++j) {
+        const bool there = top - j >= first;
+        four.bits[j] = there ? &records.Bits()[top - j] : &absent;
+        extras[RecordsAtOnce - 1 - j] = there ? records.Extras()[top - j] : 0;
+    }
+    four.extras = _mm_loadu_si128(reinterpret_cast<const __m128i*>(extras));
     return four;
 }
 
-// Bit j set when the bound of the j-th record with `query` reaches the minimum.
-ORVANEL_AVX512 inline unsigned ReachedOfFour(const FourRecords& four, const LoadedRecord& query, __m128i minimums)
+// Goes down [first, last] four records at a time until `reachedOf` finds one
+// that reaches the minimum; what it gives is a bit mask, whose lowest bit
+// `found` turns into the answer.
+template <typename ReachedOf, typename Found, typename Answer>
+ORVANEL_AVX512 inline Answer FourAtATimeDownFrom(const BoundRecordList& records, int first, int last,
+                                                 ReachedOf reachedOf, Found found, Answer none)
 {
-    const __m512i laneSums = LaneSumsOfFour(BoundParts(Load(*four[0]), query), BoundParts(Load(*four[1]), query),
-                                            BoundParts(Load(*four[2]), query), BoundParts(Load(*four[3]), query));
-    return _mm_cmpge_epi32_mask(TotalsOfFour(laneSums), minimums);
+    int top = last;
+    for (; top - (RecordsAtOnce - 1) >= first; top -= RecordsAtOnce)
+        if (const unsigned reached = reachedOf(AllFourDownFrom(records, top)))
+            return found(top, reached);
+    if (top >= first)
+        if (const unsigned reached = reachedOf(SomeOfFourDownFrom(records, first, top)))
+            return found(top, reached);
+    return none;
 }
 
-// One query against four records at once: the four bounds in one sum.
-ORVANEL_AVX512 int Avx512FindCandidateDownFrom(const BoundRecord* records, int first, int last,
+// One query against four records at once. A bound reaches the minimum where
+// the shared bits reach the minimum less the smaller extra, that is the larger
+// of the minimum less either extra.
+ORVANEL_AVX512 int Avx512FindCandidateDownFrom(const BoundRecordList& records, int first, int last,
                                                const BoundRecord& query, int minimum)
 {
-    const LoadedRecord q = Load(query);
+    const LoadedBits q = Load(query.bits);
     const __m128i minimums = _mm_set1_epi32(minimum);
-    for (int top = last; top >= first; top -= RecordsAtOnce) {
-        if (const unsigned reached = ReachedOfFour(RecordsDownFrom(records, first, top), q, minimums))
-            return top - std::countr_zero(reached);
-    }
-    return -1;
-}
-
-using FourQueries = std::array<LoadedRecord, QueryGroupSize>;
-
-// The bounds of one record with four queries, in the form of LaneSumsOfFour.
-ORVANEL_AVX512 inline __m512i GroupLaneSums(const BoundRecord& record, const FourQueries& queries)
-{
-    const LoadedRecord r = Load(record);
-    return LaneSumsOfFour(BoundParts(r, queries[0]), BoundParts(r, queries[1]), BoundParts(r, queries[2]),
-                          BoundParts(r, queries[3]));
+    const __m128i queryThresholds = _mm_set1_epi32(minimum - query.extra);
+    const auto reachedOf = [&](const FourRecords& four) ORVANEL_AVX512 {
+        const __m128i totals =
+            TotalsOfFour(LaneSumsOfFour(SharedParts(Load(*four.bits[0]), q), SharedParts(Load(*four.bits[1]), q),
+                                        SharedParts(Load(*four.bits[2]), q), SharedParts(Load(*four.bits[3]), q)));
+        const __m128i extras = _mm_shuffle_epi32(four.extras, 0x1B);  // element j for record top - j
+        return unsigned{_mm_cmpge_epi32_mask(totals, _mm_max_epi32(queryThresholds, _mm_sub_epi32(minimums, extras)))};
+    };
+    return FourAtATimeDownFrom(
+        records, first, last, reachedOf, [](int top, unsigned reached) { return top - std::countr_zero(reached); }, -1);
 }
 
 // Four queries against four records at once: each record read once for the
 // four queries, and the sixteen bounds compared in one go. Bit 4j + k of the
-// comparison is query k's with the j-th record.
-ORVANEL_AVX512 GroupCandidate Avx512FindGroupCandidateDownFrom(const BoundRecord* records, int first, int last,
+// comparison is query k's with record top - j.
+ORVANEL_AVX512 GroupCandidate Avx512FindGroupCandidateDownFrom(const BoundRecordList& records, int first, int last,
                                                                const BoundRecord* const* queries, int minimum)
 {
     static_assert(QueryGroupSize == 4 && RecordsAtOnce == 4, "sixteen bounds in one register");
-    const FourQueries loaded{Load(*queries[0]), Load(*queries[1]), Load(*queries[2]), Load(*queries[3])};
+    const LoadedBits q0 = Load(queries[0]->bits), q1 = Load(queries[1]->bits), q2 = Load(queries[2]->bits),
+                     q3 = Load(queries[3]->bits);
     const __m512i minimums = _mm512_set1_epi32(minimum);
-    for (int top = last; top >= first; top -= RecordsAtOnce) {
-        const FourRecords four = RecordsDownFrom(records, first, top);
-        const __m512i totals = TotalsOfFourByFour(GroupLaneSums(*four[0], loaded), GroupLaneSums(*four[1], loaded),
-                                                  GroupLaneSums(*four[2], loaded), GroupLaneSums(*four[3], loaded));
-        if (const unsigned reached = _mm512_cmpge_epi32_mask(totals, minimums)) {
-            const int j = std::countr_zero(reached) / QueryGroupSize;
-            return {top - j, (reached >> (QueryGroupSize * j)) & ((1u << QueryGroupSize) - 1)};
-        }
-    }
-    return {};
+    const int t0 = minimum - queries[0]->extra, t1 = minimum - queries[1]->extra, t2 = minimum - queries[2]->extra,
+              t3 = minimum - queries[3]->extra;
+    const __m512i queryThresholds = _mm512_setr_epi32(t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3);
+    // Element 4j + k takes the extra of record top - j, which FourRecords keeps in element 3 - j.
+    const __m512i spread = _mm512_setr_epi32(3, 3, 3, 3, 2, 2, 2, 2, 1, 1, 1, 1, 0, 0, 0, 0);
+    const auto laneSums = [&](const EntryBits& record) ORVANEL_AVX512 {
+        const LoadedBits r = Load(record);
+        return LaneSumsOfFour(SharedParts(r, q0), SharedParts(r, q1), SharedParts(r, q2), SharedParts(r, q3));
+    };
+    const auto reachedOf = [&](const FourRecords& four) ORVANEL_AVX512 {
+        const __m512i totals = TotalsOfFourByFour(laneSums(*four.bits[0]), laneSums(*four.bits[1]),
+                                                  laneSums(*four.bits[2]), laneSums(*four.bits[3]));
+        const __m512i extras =
+            _mm512_maskz_permutexvar_epi32(0xFFFF, spread, _mm512_inserti32x4(_mm512_setzero_si512(), four.extras, 0));
+        const __m512i thresholds = _mm512_maskz_max_epi32(0xFFFF, queryThresholds, _mm512_sub_epi32(minimums, extras));
+        return unsigned{_mm512_cmpge_epi32_mask(totals, thresholds)};
+    };
+    const auto found = [](int top, unsigned reached) {
+        const int j = std::countr_zero(reached) / QueryGroupSize;
+        return GroupCandidate{top - j, (reached >> (QueryGroupSize * j)) & ((1u << QueryGroupSize) - 1)};
+    };
+    return FourAtATimeDownFrom(records, first, last, reachedOf, found, GroupCandidate{});
 }
 #endif
 
@@ -178,93 +251,67 @@ const OverlapKernels& ChosenKernels()
 
 }  // namespace
 
-EntryLayout::EntryLayout()
+EntryLayout::EntryLayout() : EntryLayout(CoarseFirstOrder()) {}
+
+EntryLayout::EntryLayout(std::span<const std::uint32_t> frequencies) : EntryLayout(MostFrequentFirstOrder(frequencies))
 {
-    std::vector<std::uint16_t> order(SignatureEntryCount);
-    std::iota(order.begin(), order.end(), std::uint16_t{0});
-    constexpr int PositionCount = SignatureSide * SignatureSide;
-    const auto coarseness = [](std::uint16_t entry) {
-        const int position = entry % PositionCount;
-        return Level(position / SignatureSide) + Level(position % SignatureSide);
-    };
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::uint16_t a, std::uint16_t b) { return coarseness(a) < coarseness(b); });
-    AssignInOrder(order);
 }
 
-EntryLayout::EntryLayout(std::span<const std::uint32_t> frequencies)
+EntryLayout::EntryLayout(std::span<const std::uint16_t> entriesByRank) : ranks_(SignatureEntryCount)
 {
-    std::vector<std::uint16_t> order(SignatureEntryCount);
-    std::iota(order.begin(), order.end(), std::uint16_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::uint16_t a, std::uint16_t b) { return frequencies[a] > frequencies[b]; });
-    AssignInOrder(order);
-}
-
-void EntryLayout::AssignInOrder(std::span<const std::uint16_t> entriesByRank)
-{
-    slots_.assign(SignatureEntryCount, 0);
-    for (int rank = 0; rank < SignatureEntryCount; ++rank) {
-        // Dealing the rarer entries out in turn gives every group a like share of them.
-        const int slot = rank < DenseEntryCount ? rank : DenseEntryCount + (rank - DenseEntryCount) % EntryGroupCount;
-        slots_[entriesByRank[rank]] = static_cast<std::uint16_t>(slot);
-    }
+    for (int rank = 0; rank < SignatureEntryCount; ++rank)
+        ranks_[entriesByRank[rank]] = static_cast<std::uint16_t>(rank);
 }
 
 BoundRecord MakeBoundRecord(std::span<const std::uint16_t> entries, const EntryLayout& layout)
 {
     BoundRecord record;
-    int groupCounts[EntryGroupCount] = {};
     for (std::uint16_t entry : entries) {
-        const int slot = layout.Slot(entry);
-        if (slot < DenseEntryCount)
-            record.dense[slot / 64] |= std::uint64_t{1} << (slot % 64);
-        else if (++groupCounts[slot - DenseEntryCount] > MaximumGroupCount)
-            return UnboundedRecord();
+        const int bit = BitOf(layout.Rank(entry));
+        std::uint64_t& word = record.bits.words[bit / 64];
+        const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+        if (word & mask)
+            ++record.extra;
+        else
+            word |= mask;
     }
-    for (int g = 0; g < EntryGroupCount; g += 2)
-        record.groupCounts[g / 2] = static_cast<std::uint8_t>(groupCounts[g] | groupCounts[g + 1] << 4);
     return record;
 }
 
-BoundRecord UnboundedRecord()
+void BoundRecordList::Reserve(int count)
 {
-    BoundRecord record;
-    std::fill(std::begin(record.dense), std::end(record.dense), ~std::uint64_t{0});
-    std::fill(std::begin(record.groupCounts), std::end(record.groupCounts), std::uint8_t{0xFF});
-    return record;
+    bits_.reserve(static_cast<std::size_t>(count));
+    extras_.reserve(static_cast<std::size_t>(count));
 }
 
-bool IsUnbounded(const BoundRecord& record)
+void BoundRecordList::Add(const BoundRecord& record)
 {
-    static const BoundRecord unbounded = UnboundedRecord();
-    return std::memcmp(&record, &unbounded, sizeof record) == 0;
+    bits_.push_back(record.bits);
+    extras_.push_back(record.extra);
 }
 
-int DenseOverlap(const BoundRecord& a, const BoundRecord& b)
+void BoundRecordList::Set(int i, const BoundRecord& record)
 {
-    int shared = 0;
-    for (int w = 0; w < DenseEntryCount / 64; ++w)
-        shared += std::popcount(a.dense[w] & b.dense[w]);
-    return shared;
+    bits_[i] = record.bits;
+    extras_[i] = record.extra;
 }
 
 int OverlapBound(const BoundRecord& a, const BoundRecord& b)
 {
-    int bound = DenseOverlap(a, b);
-    for (int k = 0; k < EntryGroupCount / 2; ++k) {
-        bound += std::min(a.groupCounts[k] & 0x0F, b.groupCounts[k] & 0x0F);
-        bound += std::min(a.groupCounts[k] >> 4, b.groupCounts[k] >> 4);
-    }
-    return bound;
+    return SharedBits(a.bits, b.bits, BoundBitCount / 64) + std::min(a.extra, b.extra);
 }
 
-int FindCandidateDownFrom(const BoundRecord* records, int first, int last, const BoundRecord& query, int minimum)
+int DenseOverlap(const EntryBits& a, const EntryBits& b)
+{
+    return SharedBits(a, b, DenseEntryCount / 64);
+}
+
+int FindCandidateDownFrom(const BoundRecordList& records, int first, int last, const BoundRecord& query, int minimum)
 {
     return ChosenKernels().findCandidate(records, first, last, query, minimum);
 }
 
-GroupCandidate FindGroupCandidateDownFrom(const BoundRecord* records, int first, int last,
+GroupCandidate FindGroupCandidateDownFrom(const BoundRecordList& records, int first, int last,
                                           const BoundRecord* const* queries, int minimum)
 {
     return ChosenKernels().findGroupCandidate(records, first, last, queries, minimum);

@@ -1,15 +1,18 @@
 #pragma once
 // A cheap upper bound on the number of signature entries two pictures share.
 //
-// Unrelated pictures share about a quarter of their entries, and most of those
-// are the few hundred entries (coarse coefficients) that most pictures have.
-// So each picture keeps one bit for each of the `DenseEntryCount` most frequent
-// entries, where the overlap is counted exactly with a popcount, and for every
-// other entry only a 4-bit count of its group: two pictures cannot share more
-// entries of a group than the smaller of their two counts. The sum is never
-// below the true overlap, and for unrelated pictures it stays far below the
-// 100 that a pair needs, so almost every earlier picture is passed over
-// without counting.
+// Each picture keeps its entries as a set of 1,024 bits. The 512 most frequent
+// entries have a bit each; the others share the remaining 512 bits in turn,
+// and an entry that finds its bit already set is only counted, as an extra.
+// Two pictures cannot share more entries than the bits both have set plus the
+// smaller of their extras: a shared bit stands for at most one shared entry
+// more than the extras pay for.
+//
+// Unrelated pictures share about a tenth of their entries, most of them among
+// the few hundred coarse coefficients that most pictures have, which the
+// dense bits count exactly. For them the bound stays far below the 100 that a
+// pair needs (about 45 on photos), so almost every earlier picture is passed
+// over without counting.
 //
 // Threading: plain values and pure functions.
 
@@ -22,11 +25,10 @@
 
 namespace orvanel {
 
-inline constexpr int DenseEntryCount = 512;   // entries with a bit of their own
-inline constexpr int EntryGroupCount = 128;   // groups sharing the other entries
-inline constexpr int MaximumGroupCount = 15;  // what a 4-bit count holds
+inline constexpr int BoundBitCount = 1024;
+inline constexpr int DenseEntryCount = 512;  // entries with a bit of their own, the first
 
-// Where each of the SignatureEntryCount entries goes: its dense bit, or its group.
+// Which entries are the frequent ones.
 class EntryLayout {
 public:
     // Without statistics: the coarse coefficients, which most pictures hold, first.
@@ -34,43 +36,58 @@ public:
     // The `frequencies` (one per entry) in descending order, ties by entry.
     explicit EntryLayout(std::span<const std::uint32_t> frequencies);
 
-    // Below DenseEntryCount: the entry's dense bit; otherwise DenseEntryCount plus its group.
-    std::uint16_t Slot(std::uint16_t entry) const { return slots_[entry]; }
+    // The entry's place in that order: 0 for the most frequent.
+    int Rank(std::uint16_t entry) const { return ranks_[entry]; }
+    bool IsDense(std::uint16_t entry) const { return Rank(entry) < DenseEntryCount; }
 
 private:
-    void AssignInOrder(std::span<const std::uint16_t> entriesByRank);
-    std::vector<std::uint16_t> slots_;
+    explicit EntryLayout(std::span<const std::uint16_t> entriesByRank);
+    std::vector<std::uint16_t> ranks_;
 };
 
-struct alignas(64) BoundRecord {
-    std::uint64_t dense[DenseEntryCount / 64] = {};
-    std::uint8_t groupCounts[EntryGroupCount / 2] = {};  // group 2k in the low 4 bits, 2k + 1 in the high
+struct alignas(64) EntryBits {
+    std::uint64_t words[BoundBitCount / 64] = {};
 };
 
-// The record of a picture with these entries. When a group holds more entries
-// than 4 bits count, the record is the unbounded one instead.
+// One picture's bits and extra.
+struct BoundRecord {
+    EntryBits bits;
+    std::int32_t extra = 0;
+};
+
 BoundRecord MakeBoundRecord(std::span<const std::uint16_t> entries, const EntryLayout& layout);
 
-// A record whose bound with any other record is at least that record's size,
-// so it never passes over a picture.
-BoundRecord UnboundedRecord();
+// The records of the pictures of a search: the bits in one array, so that the
+// scan reads nothing else, and the extras in another.
+class BoundRecordList {
+public:
+    int Size() const { return static_cast<int>(bits_.size()); }
+    void Reserve(int count);
+    void Add(const BoundRecord& record);
+    void Set(int i, const BoundRecord& record);
+    BoundRecord operator[](int i) const { return {bits_[i], extras_[i]}; }
 
-bool IsUnbounded(const BoundRecord& record);
+    const EntryBits* Bits() const { return bits_.data(); }
+    const std::int32_t* Extras() const { return extras_.data(); }
 
-// The bound for two records.
+private:
+    std::vector<EntryBits> bits_;
+    std::vector<std::int32_t> extras_;
+};
+
 int OverlapBound(const BoundRecord& a, const BoundRecord& b);
 
 // The entries whose dense bits two records share: exactly the dense entries
-// their pictures share, unless one of them is unbounded.
-int DenseOverlap(const BoundRecord& a, const BoundRecord& b);
+// their pictures share.
+int DenseOverlap(const EntryBits& a, const EntryBits& b);
 
 // The highest index i in [first, last] whose record's bound with `query`
-// reaches `minimum`, or -1 when there is none. Uses the widest vector unit the
-// processor has; the result is always that of OverlapBound.
-int FindCandidateDownFrom(const BoundRecord* records, int first, int last, const BoundRecord& query, int minimum);
+// reaches `minimum` (at least 1), or -1 when there is none. Uses the widest
+// vector unit the processor has; the result is always that of OverlapBound.
+int FindCandidateDownFrom(const BoundRecordList& records, int first, int last, const BoundRecord& query, int minimum);
 
 // Several queries against one stretch of records, each record read once for
-// all of them. A query slot with nothing to find holds a zero record, whose
+// all of them. A query slot with nothing to find holds an empty record, whose
 // bound with any record is 0.
 inline constexpr int QueryGroupSize = 4;
 
@@ -80,17 +97,17 @@ struct GroupCandidate {
 };
 
 // The highest index i in [first, last] at which the bound of record i with at
-// least one of the `QueryGroupSize` queries reaches `minimum` (at most 1024),
+// least one of the `QueryGroupSize` queries reaches `minimum` (1 to 1024),
 // with the queries that reach it there.
-GroupCandidate FindGroupCandidateDownFrom(const BoundRecord* records, int first, int last,
+GroupCandidate FindGroupCandidateDownFrom(const BoundRecordList& records, int first, int last,
                                           const BoundRecord* const* queries, int minimum);
 
 // The two kernels behind the searches above. The searches use the vector ones
 // where the processor has them and the plain ones elsewhere; both kinds must
 // give the answers of OverlapBound, which tests check for each kind directly.
 struct OverlapKernels {
-    int (*findCandidate)(const BoundRecord*, int, int, const BoundRecord&, int);
-    GroupCandidate (*findGroupCandidate)(const BoundRecord*, int, int, const BoundRecord* const*, int);
+    int (*findCandidate)(const BoundRecordList&, int, int, const BoundRecord&, int);
+    GroupCandidate (*findGroupCandidate)(const BoundRecordList&, int, int, const BoundRecord* const*, int);
 };
 OverlapKernels ScalarOverlapKernels();
 // No value on a processor without the vector instructions they need.

@@ -30,8 +30,8 @@ template <typename Visit> void ForEachEntry(const TSignature& signature, Visit v
 // Moves the entries without a dense bit in `layout` to the front; how many there are.
 int MoveLeftoverEntriesToFront(std::span<std::uint16_t> entries, const EntryLayout& layout)
 {
-    const auto leftoverEnd = std::partition(entries.begin(), entries.end(),
-                                            [&](std::uint16_t entry) { return layout.Slot(entry) >= DenseEntryCount; });
+    const auto leftoverEnd =
+        std::partition(entries.begin(), entries.end(), [&](std::uint16_t entry) { return !layout.IsDense(entry); });
     return static_cast<int>(leftoverEnd - entries.begin());
 }
 
@@ -50,9 +50,13 @@ private:
 // A picture being matched, with what Confirm needs of it.
 struct SimilarityMatcher::Query {
     EntrySet entries;
-    const BoundRecord* record = nullptr;
-    bool exactDenseBits = false;  // not for an unbounded record, whose dense bits are all set
+    BoundRecord record;
     double aspectRatio = 0;
+    int entryCount = 0;
+
+    // A picture with fewer entries than a pair shares has no match: it need
+    // not go through the records at all.
+    bool CanMatch() const { return entryCount >= MinimumSharedEntries; }
 };
 
 // Each ratio is formed in extended precision and stored as a double; their
@@ -98,26 +102,21 @@ std::optional<Match> SimilarityMatcher::FindNearestAmongFirst(int count, const T
         query.entries.Insert(entry);
         entries[entryCount++] = entry;
     });
-    const BoundRecord record = MakeBoundRecord(std::span(entries).first(entryCount), layout_);
-    query.record = &record;
-    query.exactDenseBits = !IsUnbounded(record);
+    query.record = MakeBoundRecord(std::span(entries).first(entryCount), layout_);
+    query.entryCount = static_cast<int>(entryCount);
     query.aspectRatio = AspectRatio(height, width);
     return FindNearestIn(0, count - 1, query);
 }
 
 // The exact count and the aspect gate, for an earlier picture whose bound
-// reached the minimum. The count comes first: it reads the candidate's record,
-// which the bound has just read, and the entries the dense bits leave out, and
-// stops as soon as too few are left to reach the minimum.
+// reached the minimum. The count comes first: it reads the candidate's bits,
+// which the bound has just read, and the entries the dense bits leave out,
+// and stops as soon as too few are left to reach the minimum.
 std::optional<Match> SimilarityMatcher::Confirm(int candidate, const Query& query) const
 {
     const std::uint16_t* entry = entries_.data() + static_cast<std::size_t>(candidate) * SignatureLength;
-    const std::uint16_t* end = entry + entryCounts_[candidate];
-    int shared = 0;
-    if (query.exactDenseBits && leftoverEntryCounts_[candidate] < entryCounts_[candidate]) {
-        shared = DenseOverlap(records_[candidate], *query.record);
-        end = entry + leftoverEntryCounts_[candidate];
-    }
+    const std::uint16_t* end = entry + leftoverEntryCounts_[candidate];
+    int shared = DenseOverlap(records_.Bits()[candidate], query.record.bits);
     // How many more entries may be missing from the query before the count cannot reach the minimum.
     int spare = shared + static_cast<int>(end - entry) - MinimumSharedEntries;
     for (; entry != end && spare >= 0; ++entry) {
@@ -137,8 +136,8 @@ SimilarityMatcher::Query SimilarityMatcher::QueryOf(int position) const
     Query query;
     for (std::uint16_t entry : EntriesOf(position))
         query.entries.Insert(entry);
-    query.record = &records_[position];
-    query.exactDenseBits = !IsUnbounded(records_[position]);
+    query.record = records_[position];
+    query.entryCount = entryCounts_[position];
     query.aspectRatio = aspectRatios_[position];
     return query;
 }
@@ -202,8 +201,9 @@ std::vector<std::optional<Match>> SimilarityMatcher::FindNearestOfFewAdded(int f
 // The nearest match of `query` among the records in [bottom, top].
 std::optional<Match> SimilarityMatcher::FindNearestIn(int bottom, int top, const Query& query) const
 {
-    for (int j = top; (j = FindCandidateDownFrom(records_.data(), bottom, j, *query.record, MinimumSharedEntries)) >= 0;
-         --j) {
+    if (!query.CanMatch())
+        return std::nullopt;
+    for (int j = top; (j = FindCandidateDownFrom(records_, bottom, j, query.record, MinimumSharedEntries)) >= 0; --j) {
         if (const std::optional<Match> match = Confirm(j, query))
             return match;
     }
@@ -221,6 +221,8 @@ void SimilarityMatcher::MatchChunk(int first, int end, int lowest, int highest, 
     std::vector<int> open;
     for (int q = first; q < end; ++q) {
         queries[q - first] = QueryOf(q);
+        if (!queries[q - first].CanMatch())
+            continue;
         if (highest != first - 1 || !(found[q - first] = FindNearestIn(first, q - 1, queries[q - first])))
             open.push_back(q);
     }
@@ -252,7 +254,7 @@ void SimilarityMatcher::MatchGroup(int bottom, int top, std::span<const int> gro
     static const BoundRecord nothingToFind{};
     const BoundRecord* groupRecords[QueryGroupSize];
     for (int k = 0; k < QueryGroupSize; ++k)
-        groupRecords[k] = k < static_cast<int>(group.size()) ? &records_[group[k]] : &nothingToFind;
+        groupRecords[k] = k < static_cast<int>(group.size()) ? &queries[group[k] - first].record : &nothingToFind;
 
     constexpr int PendingLimit = 4;
     GroupCandidate pending[PendingLimit];
@@ -270,7 +272,7 @@ void SimilarityMatcher::MatchGroup(int bottom, int top, std::span<const int> gro
     };
     for (int i = top; i >= bottom;) {
         const GroupCandidate candidate =
-            FindGroupCandidateDownFrom(records_.data(), bottom, i, groupRecords, MinimumSharedEntries);
+            FindGroupCandidateDownFrom(records_, bottom, i, groupRecords, MinimumSharedEntries);
         if (candidate.index < 0)
             break;
         PrefetchEntries(candidate.index);
@@ -317,7 +319,7 @@ void SimilarityMatcher::Add(int catalogueIndex, const TSignature& signature, int
     aspectRatios_.push_back(AspectRatio(height, width));
     entryCounts_.push_back(static_cast<std::uint8_t>(count));
     leftoverEntryCounts_.push_back(0);
-    records_.emplace_back();
+    records_.Add({});
     MakeRecord(Size() - 1);
     if (Size() == nextLayoutChange_) {
         ChangeLayout();
@@ -333,17 +335,15 @@ void SimilarityMatcher::Reserve(int pictureCount)
     entries_.reserve(count * SignatureLength);
     entryCounts_.reserve(count);
     leftoverEntryCounts_.reserve(count);
-    records_.reserve(count);
+    records_.Reserve(pictureCount);
 }
 
 // Picture j's record and the order of its entries, in the current layout.
 void SimilarityMatcher::MakeRecord(int j)
 {
     const std::span<std::uint16_t> entries = EntriesOf(j);
-    records_[j] = MakeBoundRecord(entries, layout_);
-    leftoverEntryCounts_[j] = IsUnbounded(records_[j])
-        ? entryCounts_[j]
-        : static_cast<std::uint8_t>(MoveLeftoverEntriesToFront(entries, layout_));
+    records_.Set(j, MakeBoundRecord(entries, layout_));
+    leftoverEntryCounts_[j] = static_cast<std::uint8_t>(MoveLeftoverEntriesToFront(entries, layout_));
 }
 
 void SimilarityMatcher::ChangeLayout()

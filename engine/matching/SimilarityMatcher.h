@@ -37,7 +37,7 @@ struct Match {
 // The answer is exactly that of trying every earlier picture nearest first
 // (LinearScanMatcher), but an upper bound on the overlap (OverlapBound.h)
 // passes over almost all of them before the count and the gate. Each picture
-// costs about 540 bytes: its entries, its bound record and its aspect ratio.
+// costs about 550 bytes: its entries, its bound record and its aspect ratio.
 //
 // Threading: `Add` needs the matcher to itself. The searches are const and may
 // run on several threads at once while nothing is added.
@@ -94,12 +94,11 @@ private:
     // Every picture's entries, SignatureLength places apart, so that a
     // candidate's entries are found without looking up where they start. The
     // entries the dense bits leave out come first, leftoverEntryCounts_ of
-    // them: the records count the shared dense entries exactly. (In an
-    // unbounded record nothing is counted exactly: all its entries are leftover.)
+    // them: the records count the shared dense entries exactly.
     std::vector<std::uint16_t> entries_;
     std::vector<std::uint8_t> entryCounts_;
     std::vector<std::uint8_t> leftoverEntryCounts_;
-    std::vector<BoundRecord> records_;
+    BoundRecordList records_;
 
     // The records follow the entry frequencies seen so far; the layout is
     // chosen again each time the number of pictures doubles.

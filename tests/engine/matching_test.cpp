@@ -92,11 +92,19 @@ TEST(Matcher, FewAddedFindTheirMatchInEveryStretch)
     }
 }
 
-TEST(Matcher, EmptySignaturesNeverMatch)
+// A picture with fewer entries than a pair shares is not matched at all; one
+// with just enough still is, one at a time and in blocks.
+TEST(Matcher, PicturesWithTooFewEntriesNeverMatch)
 {
-    SimilarityMatcher matcher;
-    matcher.Add(0, TSignature{}, 30, 40);
-    EXPECT_FALSE(matcher.FindNearest(TSignature{}, 30, 40));
+    for (int count : {0, MinimumSharedEntries - 1, MinimumSharedEntries}) {
+        SimilarityMatcher matcher;
+        matcher.Add(0, Entries(1, count), 30, 40);
+        matcher.Add(1, Entries(1, count), 30, 40);
+        const bool matches = count == MinimumSharedEntries;
+        EXPECT_EQ(matcher.FindNearestAmongFirst(1, Entries(1, count), 30, 40).has_value(), matches) << count;
+        for (int threads : {1, 2})
+            EXPECT_EQ(matcher.FindNearestOfAdded(1, 2, threads)[0].has_value(), matches) << count;
+    }
 }
 
 }  // namespace

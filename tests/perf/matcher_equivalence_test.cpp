@@ -191,9 +191,9 @@ TEST_F(MatcherEquivalence, BoundIsNeverBelowTheOverlap)
     }
     std::mt19937 random(11);
     for (const EntryLayout& layout : {EntryLayout(), EntryLayout(frequencies)}) {
-        std::vector<BoundRecord> records;
+        BoundRecordList records;
         for (const auto& e : entries)
-            records.push_back(MakeBoundRecord(e, layout));
+            records.Add(MakeBoundRecord(e, layout));
         for (int k = 0; k < 100000; ++k) {
             const std::size_t a = random() % entries.size();
             // Half the time a near neighbour in catalogue order, where the variants are.
@@ -205,13 +205,13 @@ TEST_F(MatcherEquivalence, BoundIsNeverBelowTheOverlap)
             // The search stops where the plain bound first reaches the minimum,
             // and looks no further down than it is asked to.
             for (int k = 0; k < 200; ++k) {
-                const int query = static_cast<int>(random() % records.size());
+                const int query = static_cast<int>(random() % records.Size());
                 const int first = k % 2 ? 0 : std::max(0, query - 1 - static_cast<int>(random() % 40));
                 for (int minimum : {30, 60, 100}) {
                     int expected = query - 1;
                     while (expected >= first && OverlapBound(records[expected], records[query]) < minimum)
                         --expected;
-                    ASSERT_EQ(kernels.findCandidate(records.data(), first, query - 1, records[query], minimum),
+                    ASSERT_EQ(kernels.findCandidate(records, first, query - 1, records[query], minimum),
                               expected < first ? -1 : expected);
                 }
             }
@@ -219,11 +219,14 @@ TEST_F(MatcherEquivalence, BoundIsNeverBelowTheOverlap)
             // right ones marked; an empty slot never stops the scan.
             const BoundRecord empty{};
             for (int k = 0; k < 200; ++k) {
-                const int last = static_cast<int>(random() % records.size());
+                const int last = static_cast<int>(random() % records.Size());
                 const int first = std::max(0, last - static_cast<int>(random() % 3000));
+                BoundRecord groupRecords[QueryGroupSize];
                 const BoundRecord* queries[QueryGroupSize];
-                for (int q = 0; q < QueryGroupSize; ++q)
-                    queries[q] = q == 2 && k % 2 ? &empty : &records[random() % records.size()];
+                for (int q = 0; q < QueryGroupSize; ++q) {
+                    groupRecords[q] = records[static_cast<int>(random() % records.Size())];
+                    queries[q] = q == 2 && k % 2 ? &empty : &groupRecords[q];
+                }
                 for (int minimum : {30, 60, 100}) {
                     GroupCandidate expected;
                     for (int i = last; i >= first && expected.index < 0; --i) {
@@ -232,8 +235,7 @@ TEST_F(MatcherEquivalence, BoundIsNeverBelowTheOverlap)
                         if (expected.reached)
                             expected.index = i;
                     }
-                    const GroupCandidate got =
-                        kernels.findGroupCandidate(records.data(), first, last, queries, minimum);
+                    const GroupCandidate got = kernels.findGroupCandidate(records, first, last, queries, minimum);
                     ASSERT_EQ(got.index, expected.index);
                     ASSERT_EQ(got.reached, expected.reached);
                 }
@@ -258,71 +260,81 @@ TEST(OverlapKernels, FindTheReachingRecordWhereverItLies)
         for (int length = 1; length <= 12; ++length) {
             SCOPED_TRACE(length);
             const int first = 3, last = first + length - 1;
-            std::vector<BoundRecord> records(last + 2, empty);
-            records[first - 1] = records[last + 1] = target;
+            BoundRecordList records;
+            for (int i = 0; i < last + 2; ++i)
+                records.Add(i == first - 1 || i == last + 1 ? target : empty);
             // place == first - 1: no record in the stretch reaches the minimum.
             for (int place = first - 1; place <= last; ++place) {
                 const int expected = place < first ? -1 : place;
                 if (expected >= 0)
-                    records[place] = target;
-                EXPECT_EQ(kernels.findCandidate(records.data(), first, last, target, MinimumSharedEntries), expected);
+                    records.Set(place, target);
+                EXPECT_EQ(kernels.findCandidate(records, first, last, target, MinimumSharedEntries), expected);
                 for (int k = 0; k < QueryGroupSize; ++k) {
                     const BoundRecord* queries[QueryGroupSize] = {&empty, &empty, &empty, &empty};
                     queries[k] = &target;
                     const GroupCandidate found =
-                        kernels.findGroupCandidate(records.data(), first, last, queries, MinimumSharedEntries);
+                        kernels.findGroupCandidate(records, first, last, queries, MinimumSharedEntries);
                     EXPECT_EQ(found.index, expected);
                     EXPECT_EQ(found.reached, expected < 0 ? 0u : 1u << k);
                 }
                 if (expected >= 0)
-                    records[place] = empty;
+                    records.Set(place, empty);
             }
         }
     }
 }
 
-TEST(OverlapBound, CrowdedGroupFallsBackToTheUnboundedRecord)
+// Entries that find their bit already set are counted as extras, so that the
+// bound still covers pictures whose rarer entries crowd into a few bits.
+TEST(OverlapBound, CrowdedBitsAreCoveredByTheExtras)
 {
-    // Without statistics the entries of one Haar level are dealt to the groups
-    // in turn, 64 a row in the finest level: rows two apart share a group.
+    // Without statistics the rarer entries are dealt out to the shared
+    // bits in turn: the ranks 512 apart share one bit. Two such bits' worth:
     const EntryLayout layout;
     std::vector<std::uint16_t> crowded;
-    for (int r = 64; r < 128; r += 2)
-        crowded.push_back(TSignature::Entry({static_cast<std::uint8_t>(r), 64}, false));
+    for (int entry = 0; entry < SignatureEntryCount; ++entry) {
+        const int rank = layout.Rank(static_cast<std::uint16_t>(entry));
+        if (rank >= DenseEntryCount && (rank - DenseEntryCount) % DenseEntryCount < 2)
+            crowded.push_back(static_cast<std::uint16_t>(entry));
+    }
+    ASSERT_GT(crowded.size(), std::size_t{MinimumSharedEntries});
     const BoundRecord record = MakeBoundRecord(crowded, layout);
-    const BoundRecord unbounded = UnboundedRecord();
-    EXPECT_EQ(std::memcmp(&record, &unbounded, sizeof record), 0);
+    EXPECT_EQ(record.extra, static_cast<int>(crowded.size()) - 2);
+    EXPECT_EQ(OverlapBound(record, record), static_cast<int>(crowded.size()));
 
-    const std::vector<std::uint16_t> other = {1, 2, 3, 16384 + 5};
-    EXPECT_GE(OverlapBound(unbounded, MakeBoundRecord(other, layout)), static_cast<int>(other.size()));
+    // A picture with all but a few of them, and one with 99 of them among
+    // 200 coarse entries: the first is a match with its exact count, the
+    // second is not, whichever of the two comes first.
+    const auto signatureOf = [](std::span<const std::uint16_t> entries) {
+        TSignature signature;
+        for (std::uint16_t e : entries) {
+            const int position = e % (SignatureSide * SignatureSide);
+            const TWaveletPoint p{static_cast<std::uint8_t>(position / SignatureSide),
+                                  static_cast<std::uint8_t>(position % SignatureSide)};
+            if (e < SignatureSide * SignatureSide)
+                signature.AddPositive(p);
+            else
+                signature.AddNegative(p);
+        }
+        return signature;
+    };
+    const std::vector<std::uint16_t> most(crowded.begin() + 3, crowded.end());
+    std::vector<std::uint16_t> near(crowded.begin(), crowded.begin() + MinimumSharedEntries - 1);
+    for (std::uint16_t coarse = 0; near.size() < SignatureLength; ++coarse)
+        if (layout.IsDense(coarse))
+            near.push_back(coarse);
+    const TSignature all = signatureOf(crowded), almostAll = signatureOf(most), nearMiss = signatureOf(near);
 
-    // And the matcher still finds a picture with such a signature.
-    TSignature signature;
-    for (std::uint16_t e : crowded)
-        signature.AddPositive(
-            {static_cast<std::uint8_t>(e / SignatureSide), static_cast<std::uint8_t>(e % SignatureSide)});
-    for (int c = 1; c <= 100; ++c)
-        signature.AddNegative({static_cast<std::uint8_t>(c / 16), static_cast<std::uint8_t>(c % 16 + 1)});
     SimilarityMatcher matcher;
-    matcher.Add(0, signature, 40, 30);
-    const std::optional<Match> match = matcher.FindNearest(signature, 40, 30);
+    matcher.Add(0, all, 40, 30);
+    const std::optional<Match> match = matcher.FindNearest(almostAll, 40, 30);
     ASSERT_TRUE(match);
-    EXPECT_EQ(match->sharedEntries, signature.Size());
-
-    // The all-set dense bits of such a record count nothing exactly: a picture
-    // sharing 99 entries with it, most of its own being coarse ones with dense
-    // bits, is no match, whichever of the two comes first.
-    TSignature near;
-    for (std::uint8_t x = 0; x < 8; ++x)
-        for (std::uint8_t y = 0; y < 8; ++y)
-            near.AddPositive({x, y});
-    for (int c = 1; c <= 99; ++c)
-        near.AddNegative({static_cast<std::uint8_t>(c / 16), static_cast<std::uint8_t>(c % 16 + 1)});
-    EXPECT_FALSE(matcher.FindNearest(near, 40, 30));
+    EXPECT_EQ(match->sharedEntries, static_cast<int>(most.size()));
+    EXPECT_FALSE(matcher.FindNearest(nearMiss, 40, 30));
     SimilarityMatcher nearFirst;
-    nearFirst.Add(0, near, 40, 30);
-    nearFirst.Add(1, signature, 40, 30);
-    EXPECT_FALSE(nearFirst.FindNearestAmongFirst(1, signature, 40, 30));
+    nearFirst.Add(0, nearMiss, 40, 30);
+    nearFirst.Add(1, all, 40, 30);
+    EXPECT_FALSE(nearFirst.FindNearestAmongFirst(1, all, 40, 30));
     EXPECT_FALSE(nearFirst.FindNearestOfAdded(1, 2, 1)[0]);
 }
 
