@@ -11,8 +11,8 @@
 // Unrelated pictures share about a tenth of their entries, most of them among
 // the few hundred coarse coefficients that most pictures have, which the
 // dense bits count exactly. For them the bound stays far below the 100 that a
-// pair needs (about 45 on photos), so almost every earlier picture is passed
-// over without counting.
+// pair needs (42 at the median on the benchmark crops), so almost every
+// earlier picture is passed over without counting.
 //
 // Threading: plain values and pure functions.
 
