@@ -1,6 +1,6 @@
-#include "FolderRows.h"
+#include "app/FolderRows.h"
 
-#include "PathText.h"
+#include "engine/paths/PathText.h"
 
 #include <QByteArray>
 

@@ -10,11 +10,11 @@
 // disabled. Closing during a search asks for a stop and completes once the
 // worker has finished.
 
-#include "Catalogue.h"
-#include "FileTypes.h"
-#include "MessageDialogs.h"
-#include "PictureActionFlow.h"
-#include "TrashFolders.h"
+#include "engine/catalogue/Catalogue.h"
+#include "engine/scanning/FileTypes.h"
+#include "app/MessageDialogs.h"
+#include "results/PictureActionFlow.h"
+#include "engine/scanning/TrashFolders.h"
 
 #include <QLocale>
 #include <QMainWindow>

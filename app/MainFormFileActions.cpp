@@ -1,14 +1,14 @@
 // Moving, deleting and revealing the file on one side of the selected pair.
 
-#include "MainForm.h"
+#include "app/MainForm.h"
 
-#include "DesktopHandoff.h"
-#include "PanelWidgets.h"
-#include "FolderDialog.h"
-#include "PairListModel.h"
-#include "Error.h"
-#include "PictureFileActions.h"
-#include "ResultListView.h"
+#include "results/widgets/DesktopHandoff.h"
+#include "app/PanelWidgets.h"
+#include "dialogs/FolderDialog.h"
+#include "results/PairListModel.h"
+#include "engine/errors/Error.h"
+#include "engine/fileactions/PictureFileActions.h"
+#include "results/widgets/ResultListView.h"
 
 #include <QAction>
 #include <QApplication>

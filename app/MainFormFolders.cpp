@@ -1,11 +1,11 @@
 // The folder list: adding through the folder picker, removing, reordering,
 // clearing, the Delete key, and folders or files dropped on the window.
 
-#include "MainForm.h"
+#include "app/MainForm.h"
 
-#include "FolderDialog.h"
-#include "FolderRows.h"
-#include "NativePath.h"
+#include "dialogs/FolderDialog.h"
+#include "app/FolderRows.h"
+#include "dialogs/NativePath.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -1,17 +1,17 @@
 // Building the main window: its regions, controls, menu and start-up state.
 
-#include "MainForm.h"
+#include "app/MainForm.h"
 
-#include "AboutUnit.h"
-#include "FolderDialog.h"
-#include "FormFonts.h"
-#include "KeyboardPress.h"
-#include "PairListModel.h"
-#include "PanelWidgets.h"
-#include "ResultListView.h"
-#include "SearchWorker.h"
-#include "SettingsUnit.h"
-#include "SvgPictures.h"
+#include "dialogs/AboutUnit.h"
+#include "dialogs/FolderDialog.h"
+#include "dialogs/FormFonts.h"
+#include "dialogs/KeyboardPress.h"
+#include "results/PairListModel.h"
+#include "app/PanelWidgets.h"
+#include "results/widgets/ResultListView.h"
+#include "app/SearchWorker.h"
+#include "dialogs/SettingsUnit.h"
+#include "dialogs/SvgPictures.h"
 
 #include <QBoxLayout>
 #include <QEvent>

@@ -1,14 +1,14 @@
 // The window's two modes, its resizing and closing, and the menu items that
 // lead to the dialogs and the web site.
 
-#include "MainForm.h"
+#include "app/MainForm.h"
 
-#include "AboutUnit.h"
-#include "PanelWidgets.h"
-#include "ProductInfo.h"
-#include "ResultListView.h"
-#include "SearchWorker.h"
-#include "SettingsUnit.h"
+#include "dialogs/AboutUnit.h"
+#include "app/PanelWidgets.h"
+#include "dialogs/ProductInfo.h"
+#include "results/widgets/ResultListView.h"
+#include "app/SearchWorker.h"
+#include "dialogs/SettingsUnit.h"
 
 #include <QAction>
 #include <QCloseEvent>

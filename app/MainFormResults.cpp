@@ -2,17 +2,17 @@
 // showing the selected pair, ordering by a column, swapping the two sides and
 // opening a picture.
 
-#include "MainForm.h"
+#include "app/MainForm.h"
 
-#include "DesktopHandoff.h"
-#include "Error.h"
-#include "PairListModel.h"
-#include "PairPreview.h"
-#include "PanelWidgets.h"
-#include "PreviewGeometry.h"
-#include "PreviewLoader.h"
-#include "ResultListView.h"
-#include "SortProcedures.h"
+#include "results/widgets/DesktopHandoff.h"
+#include "engine/errors/Error.h"
+#include "results/PairListModel.h"
+#include "results/PairPreview.h"
+#include "app/PanelWidgets.h"
+#include "results/PreviewGeometry.h"
+#include "results/PreviewLoader.h"
+#include "results/widgets/ResultListView.h"
+#include "results/SortProcedures.h"
 
 #include <QLabel>
 #include <QStringList>

@@ -1,14 +1,14 @@
 // The search as the window runs it: the checks before it, the worker that runs
 // it, its progress and elapsed time while it runs, and the summary after it.
 
-#include "MainForm.h"
+#include "app/MainForm.h"
 
-#include "ElapsedTime.h"
-#include "Error.h"
-#include "MessageText.h"
-#include "NumberText.h"
-#include "ResultListView.h"
-#include "SearchWorker.h"
+#include "engine/search/ElapsedTime.h"
+#include "engine/errors/Error.h"
+#include "engine/errors/MessageText.h"
+#include "results/NumberText.h"
+#include "results/widgets/ResultListView.h"
+#include "app/SearchWorker.h"
 
 #include <QLabel>
 #include <QListWidget>

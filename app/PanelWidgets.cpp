@@ -1,7 +1,7 @@
-#include "PanelWidgets.h"
+#include "app/PanelWidgets.h"
 
-#include "KeyboardPress.h"
-#include "PreviewGeometry.h"
+#include "dialogs/KeyboardPress.h"
+#include "results/PreviewGeometry.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "SearchWorker.h"
+#include "app/SearchWorker.h"
 
 #include <QMetaObject>
 

@@ -10,7 +10,7 @@
 // behind, it receives the latest counts, never stale ones, and the last counts
 // of a search always arrive before `Finished`.
 
-#include "SearchDriver.h"
+#include "engine/search/SearchDriver.h"
 
 #include <QObject>
 

@@ -1,10 +1,10 @@
 // Start-up: the application, its title, the main window (which creates the
 // About and Settings dialogs), then the event loop.
 
-#include "FormPlacement.h"
-#include "MainForm.h"
-#include "ProductInfo.h"
-#include "SvgPictures.h"
+#include "dialogs/FormPlacement.h"
+#include "app/MainForm.h"
+#include "dialogs/ProductInfo.h"
+#include "dialogs/SvgPictures.h"
 
 #include <QApplication>
 

@@ -1,5 +1,5 @@
-#include "BenchPictures.h"
-#include "JpegErrors.h"
+#include "bench/BenchPictures.h"
+#include "bench/JpegErrors.h"
 
 #include <jpeglib.h>
 

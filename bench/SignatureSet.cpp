@@ -1,4 +1,4 @@
-#include "SignatureSet.h"
+#include "bench/SignatureSet.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // A set of analysed pictures kept in one binary file, so that the matching
 // benchmarks need not decode the pictures again.
 
-#include "Signature.h"
+#include "engine/signature/Signature.h"
 
 #include <fstream>
 #include <functional>

@@ -5,10 +5,10 @@
 //
 //   decode_bound FOLDER...
 
-#include "BenchPictures.h"
-#include "JpegCodec.h"
-#include "PictureFile.h"
-#include "ProcessorCount.h"
+#include "bench/BenchPictures.h"
+#include "engine/picture/JpegCodec.h"
+#include "engine/picture/PictureFile.h"
+#include "engine/search/ProcessorCount.h"
 
 #include <atomic>
 #include <chrono>

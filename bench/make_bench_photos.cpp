@@ -7,7 +7,7 @@
 //
 // The same arguments always give the same files.
 
-#include "BenchPictures.h"
+#include "bench/BenchPictures.h"
 
 #include <algorithm>
 #include <atomic>

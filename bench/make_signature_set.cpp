@@ -3,9 +3,9 @@
 //
 //   make_signature_set FOLDER OUT.bin
 
-#include "BenchPictures.h"
-#include "PictureAnalysis.h"
-#include "SignatureSet.h"
+#include "bench/BenchPictures.h"
+#include "engine/signature/PictureAnalysis.h"
+#include "bench/SignatureSet.h"
 
 #include <atomic>
 #include <iostream>

@@ -10,8 +10,8 @@
 // of the time it takes to make one: a million pictures need only 250,000
 // through the generator.
 
-#include "SignatureSet.h"
-#include "SyntheticPhotos.h"
+#include "bench/SignatureSet.h"
+#include "tests/perf/SyntheticPhotos.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,9 +6,9 @@
 //
 //   match_at_scale FILE [COUNT]
 
-#include "ProcessorCount.h"
-#include "SignatureSet.h"
-#include "SimilarityMatcher.h"
+#include "engine/search/ProcessorCount.h"
+#include "bench/SignatureSet.h"
+#include "engine/matching/SimilarityMatcher.h"
 
 #include <sys/resource.h>
 #include <time.h>

@@ -14,10 +14,10 @@
 // time per compared picture. The CPU time of the benchmarks on every processor
 // is that of all their threads.
 
-#include "LinearScanMatcher.h"
-#include "ProcessorCount.h"
-#include "SignatureSet.h"
-#include "SimilarityMatcher.h"
+#include "engine/matching/LinearScanMatcher.h"
+#include "engine/search/ProcessorCount.h"
+#include "bench/SignatureSet.h"
+#include "engine/matching/SimilarityMatcher.h"
 
 #include <benchmark/benchmark.h>
 

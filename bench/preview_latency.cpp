@@ -9,10 +9,10 @@
 //
 // The photos (two pairs, 6000 x 4000) are made in a temporary folder first.
 
-#include "MainForm.h"
-#include "PanelWidgets.h"
-#include "ResultListView.h"
-#include "SearchWorker.h"
+#include "app/MainForm.h"
+#include "app/PanelWidgets.h"
+#include "results/widgets/ResultListView.h"
+#include "app/SearchWorker.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 //
 //   scan_huge_folder [FILES] [FOLDER]     (default 100000 in /tmp/orvanel-huge-folder)
 
-#include "FolderScanner.h"
+#include "engine/scanning/FolderScanner.h"
 
 #include <time.h>
 

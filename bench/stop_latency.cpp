@@ -5,7 +5,7 @@
 //
 //   stop_latency FOLDER [MILLISECONDS_BEFORE_STOP] [REPEATS]
 
-#include "SearchDriver.h"
+#include "engine/search/SearchDriver.h"
 
 #include <algorithm>
 #include <atomic>

@@ -7,8 +7,8 @@
 //
 //   window_responsiveness FOLDER [SECONDS_BEFORE_STOP]   (under xvfb-run)
 
-#include "MainForm.h"
-#include "SearchWorker.h"
+#include "app/MainForm.h"
+#include "app/SearchWorker.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 // one pair per line, each written by Qt's JSON writer. Paths are bytes; those
 // that are not UTF-8 show U+FFFD in place of each bad sequence.
 
-#include "Catalogue.h"
+#include "engine/catalogue/Catalogue.h"
 
 #include <ostream>
 

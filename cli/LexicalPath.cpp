@@ -1,6 +1,6 @@
-#include "LexicalPath.h"
+#include "cli/LexicalPath.h"
 
-#include "PathText.h"
+#include "engine/paths/PathText.h"
 
 #include <filesystem>
 

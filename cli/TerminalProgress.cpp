@@ -1,6 +1,6 @@
-#include "TerminalProgress.h"
+#include "cli/TerminalProgress.h"
 
-#include "ElapsedTime.h"
+#include "engine/search/ElapsedTime.h"
 
 #include <cstdio>
 

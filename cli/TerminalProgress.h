@@ -3,7 +3,7 @@
 // closing summary, draws a progress bar on stderr when that is a terminal, and
 // holds the stop request (Ctrl-C).
 
-#include "SearchObserver.h"
+#include "engine/catalogue/SearchObserver.h"
 
 #include <atomic>
 #include <chrono>

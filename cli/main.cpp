@@ -1,12 +1,12 @@
 // orvanel-scan: the command-line face of the search engine.
 
-#include "AnalysisCacheFile.h"
-#include "CommandLine.h"
-#include "JsonReport.h"
-#include "LexicalPath.h"
-#include "SearchDriver.h"
-#include "ElapsedTime.h"
-#include "TerminalProgress.h"
+#include "engine/search/AnalysisCacheFile.h"
+#include "cli/CommandLine.h"
+#include "cli/JsonReport.h"
+#include "cli/LexicalPath.h"
+#include "engine/search/SearchDriver.h"
+#include "engine/search/ElapsedTime.h"
+#include "cli/TerminalProgress.h"
 
 #include <QCoreApplication>
 

@@ -1,10 +1,10 @@
-#include "AboutUnit.h"
+#include "dialogs/AboutUnit.h"
 
-#include "ClickableLabel.h"
-#include "FormFonts.h"
-#include "FormPlacement.h"
-#include "ProductInfo.h"
-#include "SvgPictures.h"
+#include "dialogs/ClickableLabel.h"
+#include "dialogs/FormFonts.h"
+#include "dialogs/FormPlacement.h"
+#include "dialogs/ProductInfo.h"
+#include "dialogs/SvgPictures.h"
 
 #include <QDesktopServices>
 #include <QPushButton>

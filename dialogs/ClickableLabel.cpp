@@ -1,6 +1,6 @@
-#include "ClickableLabel.h"
+#include "dialogs/ClickableLabel.h"
 
-#include "KeyboardPress.h"
+#include "dialogs/KeyboardPress.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

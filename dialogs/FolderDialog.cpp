@@ -1,6 +1,6 @@
-#include "FolderDialog.h"
+#include "dialogs/FolderDialog.h"
 
-#include "NativePath.h"
+#include "dialogs/NativePath.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "FormFonts.h"
+#include "dialogs/FormFonts.h"
 
 #include <QFile>
 #include <QFontDatabase>

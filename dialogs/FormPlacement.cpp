@@ -1,4 +1,4 @@
-#include "FormPlacement.h"
+#include "dialogs/FormPlacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "KeyboardPress.h"
+#include "dialogs/KeyboardPress.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

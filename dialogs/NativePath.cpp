@@ -1,4 +1,4 @@
-#include "NativePath.h"
+#include "dialogs/NativePath.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "SettingsUnit.h"
+#include "dialogs/SettingsUnit.h"
 
-#include "FormFonts.h"
-#include "FormPlacement.h"
+#include "dialogs/FormFonts.h"
+#include "dialogs/FormPlacement.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -5,7 +5,7 @@
 //
 // Threading: GUI thread only; shown only while no search runs.
 
-#include "FileTypes.h"
+#include "engine/scanning/FileTypes.h"
 
 #include <QDialog>
 

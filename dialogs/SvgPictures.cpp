@@ -1,4 +1,4 @@
-#include "SvgPictures.h"
+#include "dialogs/SvgPictures.h"
 
 #include <QGuiApplication>
 #include <QPainter>

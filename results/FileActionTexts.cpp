@@ -1,6 +1,6 @@
-#include "FileActionTexts.h"
+#include "results/FileActionTexts.h"
 
-#include "MessageText.h"
+#include "engine/errors/MessageText.h"
 
 namespace orvanel {
 

@@ -1,4 +1,4 @@
-#include "FileSizeText.h"
+#include "results/FileSizeText.h"
 
 namespace orvanel {
 

@@ -1,7 +1,7 @@
-#include "PairListModel.h"
+#include "results/PairListModel.h"
 
-#include "NumberText.h"
-#include "ResultColumns.h"
+#include "results/NumberText.h"
+#include "results/ResultColumns.h"
 
 namespace orvanel {
 

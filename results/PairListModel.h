@@ -9,8 +9,8 @@
 // before it calls the matching refresh below. The row count is set only by
 // `clear` and `resetToPairCount`, never from the catalogue on its own.
 
-#include "Catalogue.h"
-#include "SortProcedures.h"
+#include "engine/catalogue/Catalogue.h"
+#include "results/SortProcedures.h"
 
 #include <QAbstractTableModel>
 #include <QLocale>

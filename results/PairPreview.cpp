@@ -1,8 +1,8 @@
-#include "PairPreview.h"
+#include "results/PairPreview.h"
 
-#include "PreviewGeometry.h"
-#include "PreviewPicture.h"
-#include "PreviewTexts.h"
+#include "results/PreviewGeometry.h"
+#include "results/PreviewPicture.h"
+#include "results/PreviewTexts.h"
 
 #include <stdexcept>
 #include <utility>

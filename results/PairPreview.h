@@ -7,8 +7,8 @@
 // touches only the files, so it may run on any thread while the catalogue
 // changes.
 
-#include "Catalogue.h"
-#include "Error.h"
+#include "engine/catalogue/Catalogue.h"
+#include "engine/errors/Error.h"
 
 #include <QImage>
 #include <QLocale>

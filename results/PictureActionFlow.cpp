@@ -1,7 +1,7 @@
-#include "PictureActionFlow.h"
+#include "results/PictureActionFlow.h"
 
-#include "FileActionTexts.h"
-#include "PictureFileActions.h"
+#include "results/FileActionTexts.h"
+#include "engine/fileactions/PictureFileActions.h"
 
 namespace orvanel {
 

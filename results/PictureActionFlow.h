@@ -7,8 +7,8 @@
 // Threading: GUI thread (the prompts are modal dialogs); the catalogue must
 // not be in use elsewhere, as for RemovePictureFromResults.
 
-#include "Catalogue.h"
-#include "PictureFileActions.h"
+#include "engine/catalogue/Catalogue.h"
+#include "engine/fileactions/PictureFileActions.h"
 
 #include <functional>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "PreviewGeometry.h"
+#include "results/PreviewGeometry.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "PreviewLoader.h"
+#include "results/PreviewLoader.h"
 
 #include <atomic>
 #include <utility>

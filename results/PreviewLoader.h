@@ -10,7 +10,7 @@
 // Threading: create and use on one thread (the window's); `Loaded` arrives on
 // it through its event loop. Destroying the loader waits for running decodes.
 
-#include "PairPreview.h"
+#include "results/PairPreview.h"
 
 #include <QObject>
 #include <QThreadPool>

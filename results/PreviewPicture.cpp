@@ -1,8 +1,8 @@
-#include "PreviewPicture.h"
+#include "results/PreviewPicture.h"
 
-#include "PictureFile.h"
-#include "PictureTypes.h"
-#include "PreviewGeometry.h"
+#include "engine/picture/PictureFile.h"
+#include "engine/picture/PictureTypes.h"
+#include "results/PreviewGeometry.h"
 
 #include <QByteArray>
 #include <QFile>

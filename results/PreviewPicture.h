@@ -1,7 +1,7 @@
 #pragma once
 // Decoding a picture for the pair preview, at the size it is shown at.
 
-#include "Error.h"
+#include "engine/errors/Error.h"
 
 #include <QImage>
 #include <QSize>

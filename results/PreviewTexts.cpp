@@ -1,7 +1,7 @@
-#include "PreviewTexts.h"
+#include "results/PreviewTexts.h"
 
-#include "FileSizeText.h"
-#include "NumberText.h"
+#include "results/FileSizeText.h"
+#include "results/NumberText.h"
 
 namespace orvanel {
 

@@ -2,7 +2,7 @@
 // The texts of the pair preview: the caption line under each picture and the
 // similarity between them.
 
-#include "PictureFile.h"  // PictureTypeText
+#include "engine/picture/PictureFile.h"  // PictureTypeText
 
 #include <cstdint>
 #include <string>

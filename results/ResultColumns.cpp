@@ -1,4 +1,4 @@
-#include "ResultColumns.h"
+#include "results/ResultColumns.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "SortProcedures.h"
+#include "results/SortProcedures.h"
 
-#include "PathText.h"
+#include "engine/paths/PathText.h"
 
 #include <algorithm>
 #include <array>

@@ -18,8 +18,8 @@
 //     those inputs and the result list disabled on the GUI thread until the
 //     worker reports back.
 
-#include "Catalogue.h"
-#include "ResultColumns.h"
+#include "engine/catalogue/Catalogue.h"
+#include "results/ResultColumns.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
-#include "Error.h"
+#include "engine/errors/Error.h"
 
-#include "MessageText.h"
+#include "engine/errors/MessageText.h"
 
 namespace orvanel {
 

@@ -1,6 +1,6 @@
-#include "FileActions.h"
+#include "engine/fileactions/FileActions.h"
 
-#include "PathText.h"
+#include "engine/paths/PathText.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -6,7 +6,7 @@
 // thread. A move across file systems copies the whole file first, so a window
 // that wants to stay responsive can run it on a worker thread.
 
-#include "Error.h"
+#include "engine/errors/Error.h"
 
 #include <optional>
 #include <string>

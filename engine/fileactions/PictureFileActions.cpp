@@ -1,7 +1,7 @@
-#include "PictureFileActions.h"
+#include "engine/fileactions/PictureFileActions.h"
 
-#include "FileActions.h"
-#include "FolderScanner.h"
+#include "engine/fileactions/FileActions.h"
+#include "engine/catalogue/FileIdentity.h"
 
 #include <sys/stat.h>
 

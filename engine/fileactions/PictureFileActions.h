@@ -6,9 +6,9 @@
 // reads or writes it (no search or sort running, the result list not fetching
 // rows on another thread).
 
-#include "Catalogue.h"
-#include "Error.h"
-#include "FileActions.h"
+#include "engine/catalogue/Catalogue.h"
+#include "engine/errors/Error.h"
+#include "engine/fileactions/FileActions.h"
 
 #include <functional>
 #include <optional>

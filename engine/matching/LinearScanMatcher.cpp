@@ -1,4 +1,4 @@
-#include "LinearScanMatcher.h"
+#include "engine/matching/LinearScanMatcher.h"
 
 #include <bitset>
 

@@ -6,7 +6,7 @@
 // Threading: `FindNearest` may run on several threads at once while nothing is
 // added; `Add` needs the matcher to itself.
 
-#include "SimilarityMatcher.h"
+#include "engine/matching/SimilarityMatcher.h"
 
 #include <optional>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "OverlapBound.h"
+#include "engine/matching/OverlapBound.h"
 
 #include <algorithm>
 #include <bit>

@@ -16,7 +16,7 @@
 //
 // Threading: plain values and pure functions.
 
-#include "Signature.h"
+#include "engine/signature/Signature.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "SimilarityMatcher.h"
+#include "engine/matching/SimilarityMatcher.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #pragma once
 // Matching of a newly analysed picture against the pictures analysed before it.
 
-#include "OverlapBound.h"
-#include "Signature.h"
+#include "engine/matching/OverlapBound.h"
+#include "engine/signature/Signature.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "PathText.h"
+#include "engine/paths/PathText.h"
 
 namespace orvanel {
 

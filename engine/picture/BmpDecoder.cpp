@@ -4,7 +4,7 @@
 // beyond the end of the data read as zero, so a file cut short or an RLE
 // stream that skips pixels still decodes the same way every time.
 
-#include "PictureDecoders.h"
+#include "engine/picture/PictureDecoders.h"
 
 #include <array>
 #include <bit>

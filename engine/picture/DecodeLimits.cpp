@@ -1,6 +1,6 @@
-#include "DecodeLimits.h"
+#include "engine/picture/DecodeLimits.h"
 
-#include "PictureTypes.h"
+#include "engine/picture/PictureTypes.h"
 
 namespace orvanel {
 

@@ -1,4 +1,4 @@
-#include "JpegCodec.h"
+#include "engine/picture/JpegCodec.h"
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <cstddef>

@@ -1,8 +1,8 @@
 #pragma once
 // The JPEG road every picture takes on its way to the grey picture.
 
-#include "DecodeLimits.h"
-#include "PictureTypes.h"
+#include "engine/picture/DecodeLimits.h"
+#include "engine/picture/PictureTypes.h"
 
 #include <cstdint>
 #include <span>

@@ -1,4 +1,4 @@
-#include "MemoryBudget.h"
+#include "engine/picture/MemoryBudget.h"
 
 namespace orvanel {
 

@@ -10,7 +10,7 @@
 //
 // Threading: any number of threads may call Run at once.
 
-#include "DecodeLimits.h"
+#include "engine/picture/DecodeLimits.h"
 
 #include <condition_variable>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "PictureDecoders.h"
+#include "engine/picture/PictureDecoders.h"
 
 #include <gif_lib.h>
 #include <png.h>

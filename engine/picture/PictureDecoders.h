@@ -6,8 +6,8 @@
 // not a picture of its type; the result never holds a pixel that the bytes did
 // not decide.
 
-#include "DecodeLimits.h"
-#include "PictureTypes.h"
+#include "engine/picture/DecodeLimits.h"
+#include "engine/picture/PictureTypes.h"
 
 #include <cstdint>
 #include <span>

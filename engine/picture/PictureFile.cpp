@@ -1,7 +1,7 @@
-#include "PictureFile.h"
+#include "engine/picture/PictureFile.h"
 
-#include "PathText.h"
-#include "PictureTypes.h"
+#include "engine/paths/PathText.h"
+#include "engine/picture/PictureTypes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

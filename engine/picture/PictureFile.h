@@ -4,7 +4,7 @@
 //
 // Threading: plain functions without shared state.
 
-#include "DecodeLimits.h"
+#include "engine/picture/DecodeLimits.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
-#include "PictureNormaliser.h"
+#include "engine/picture/PictureNormaliser.h"
 
-#include "JpegCodec.h"
-#include "PictureDecoders.h"
-#include "PictureFile.h"
-#include "PictureProcessing.h"
+#include "engine/picture/JpegCodec.h"
+#include "engine/picture/PictureDecoders.h"
+#include "engine/picture/PictureFile.h"
+#include "engine/picture/PictureProcessing.h"
 
 #include <array>
 

@@ -4,8 +4,8 @@
 //
 // Threading: pure functions of their arguments; safe on any number of threads.
 
-#include "DecodeLimits.h"
-#include "PictureTypes.h"
+#include "engine/picture/DecodeLimits.h"
+#include "engine/picture/PictureTypes.h"
 
 #include <string>
 

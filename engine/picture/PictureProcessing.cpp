@@ -1,4 +1,4 @@
-#include "PictureProcessing.h"
+#include "engine/picture/PictureProcessing.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,7 @@ struct PaletteColour {
 };
 
 constexpr PaletteColour HalftonePalette[256] = {
-#include "HalftonePalette.inc"
+#include "engine/picture/HalftonePalette.inc"
 };
 
 constexpr int SquaredDistance(const PaletteColour& colour, int r, int g, int b)

@@ -2,7 +2,7 @@
 // The grey picture: colour to grey, the reduction to the grey levels of the
 // halftone palette, and the median filter.
 
-#include "PictureTypes.h"
+#include "engine/picture/PictureTypes.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // Pixel buffers of the picture pipeline, and the exception its decoders throw.
 
-#include "Error.h"
+#include "engine/errors/Error.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "FolderOrder.h"
+#include "engine/scanning/FolderOrder.h"
 
-#include "PathText.h"
+#include "engine/paths/PathText.h"
 
 #include <dirent.h>
 #include <fcntl.h>

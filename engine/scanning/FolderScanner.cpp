@@ -1,7 +1,7 @@
-#include "FolderScanner.h"
+#include "engine/scanning/FolderScanner.h"
 
-#include "FolderOrder.h"
-#include "PathText.h"
+#include "engine/scanning/FolderOrder.h"
+#include "engine/paths/PathText.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,12 +101,6 @@ private:
 };
 
 }  // namespace
-
-FileIdentity IdentityOf(const struct stat& info)
-{
-    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), info.st_size,
-            info.st_mtim.tv_sec * std::int64_t(1'000'000'000) + info.st_mtim.tv_nsec};
-}
 
 void ScanFolder(Catalogue& catalogue, const std::string& folder, const FileTypes& types, const TrashFolders& trash,
                 SearchObserver& observer)

@@ -2,12 +2,10 @@
 // The folder scanner: walks one listed folder tree depth-first and catalogues
 // every picture of the chosen types.
 
-#include "Catalogue.h"
-#include "FileTypes.h"
-#include "SearchObserver.h"
-#include "TrashFolders.h"
-
-#include <sys/stat.h>
+#include "engine/catalogue/Catalogue.h"
+#include "engine/scanning/FileTypes.h"
+#include "engine/catalogue/SearchObserver.h"
+#include "engine/scanning/TrashFolders.h"
 
 #include <string>
 
@@ -20,8 +18,5 @@ namespace orvanel {
 // observer asks for a stop.
 void ScanFolder(Catalogue& catalogue, const std::string& folder, const FileTypes& types, const TrashFolders& trash,
                 SearchObserver& observer);
-
-// The identity of the file that `info` (from stat) describes.
-FileIdentity IdentityOf(const struct stat& info);
 
 }  // namespace orvanel

@@ -1,6 +1,6 @@
-#include "TrashFolders.h"
+#include "engine/scanning/TrashFolders.h"
 
-#include "PathText.h"
+#include "engine/paths/PathText.h"
 
 #include <mntent.h>
 

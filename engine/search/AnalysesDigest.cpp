@@ -1,4 +1,4 @@
-#include "AnalysesDigest.h"
+#include "engine/search/AnalysesDigest.h"
 
 #include <QCryptographicHash>
 

@@ -11,7 +11,7 @@
 //
 // Threading: a plain value.
 
-#include "PictureAnalysis.h"
+#include "engine/signature/PictureAnalysis.h"
 
 #include <array>
 #include <cstdint>

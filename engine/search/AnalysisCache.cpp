@@ -1,9 +1,6 @@
-#include "AnalysisCache.h"
-
-#include "FolderScanner.h"
+#include "engine/search/AnalysisCache.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvanel {
@@ -22,20 +19,11 @@ bool CanBeRead(const std::string& path)
 
 }  // namespace
 
-std::optional<CachedFileKey> CacheKeyOf(const std::string& path)
-{
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0)
-        return std::nullopt;
-    const FileIdentity identity = IdentityOf(info);
-    return CachedFileKey{identity.size, identity.modifiedNanoseconds, identity.inode};
-}
-
 AnalysisOutcome AnalyseThroughCache(const std::string& path, AnalysisCache* cache, MemoryBudget* budget)
 {
     if (!cache)
         return AnalysePicture(path, budget);
-    const std::optional<CachedFileKey> identity = CacheKeyOf(path);
+    const std::optional<FileIdentity> identity = IdentityOfPath(path);
     if (!identity)
         return AnalysePicture(path, budget);
     if (const AnalysisOutcome* kept = cache->Find(path, *identity))

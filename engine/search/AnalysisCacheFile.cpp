@@ -1,6 +1,6 @@
-#include "AnalysisCacheFile.h"
+#include "engine/search/AnalysisCacheFile.h"
 
-#include "Catalogue.h"
+#include "engine/catalogue/Catalogue.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -19,9 +19,13 @@ constexpr int CacheApplicationId = 0x4F525643;
 // How long the save waits for a search that is only reading the file.
 constexpr int SaveWaitMilliseconds = 5000;
 
+// The analysis the file holds and the layout of its tables, in one number.
+constexpr int CacheVersion = AnalysisVersion * 100 + 2;
+
 constexpr const char* CreateTable = "CREATE TABLE pictures ("
-                                    " path BLOB PRIMARY KEY, size INTEGER NOT NULL, modified_ns INTEGER NOT NULL,"
-                                    " inode INTEGER NOT NULL, stage INTEGER NOT NULL, height INTEGER NOT NULL,"
+                                    " path BLOB PRIMARY KEY, device INTEGER NOT NULL, inode INTEGER NOT NULL,"
+                                    " size INTEGER NOT NULL, modified_ns INTEGER NOT NULL, changed_ns INTEGER NOT NULL,"
+                                    " stage INTEGER NOT NULL, height INTEGER NOT NULL,"
                                     " width INTEGER NOT NULL, signature BLOB NOT NULL) WITHOUT ROWID";
 // Caches written before matches were kept lack this table; it is added to them.
 constexpr const char* CreateMatchesTable = "CREATE TABLE IF NOT EXISTS matches ("
@@ -209,7 +213,7 @@ bool AnalysisCacheFile::Prepare()
         }
         const std::string setUp = std::string(CreateTable) + "; " + CreateMatchesTable +
             "; PRAGMA application_id = " + std::to_string(CacheApplicationId) +
-            "; PRAGMA user_version = " + std::to_string(AnalysisVersion) + ";";
+            "; PRAGMA user_version = " + std::to_string(CacheVersion) + ";";
         if (!Execute(setUp.c_str())) {
             Warn(std::string("cannot be set up (") + sqlite3_errmsg(database_) + "); searching without it");
             return false;
@@ -224,13 +228,13 @@ bool AnalysisCacheFile::Prepare()
         Warn(std::string("cannot be set up (") + sqlite3_errmsg(database_) + "); searching without it");
         return false;
     }
-    if (*version != AnalysisVersion) {
+    if (*version != CacheVersion) {
         if (!writable_) {
             Warn("holds analyses of another version and cannot be written; searching without it");
             return false;
         }
-        const std::string empty =
-            "DELETE FROM pictures; DELETE FROM matches; PRAGMA user_version = " + std::to_string(AnalysisVersion) + ";";
+        const std::string empty = std::string("DROP TABLE IF EXISTS pictures; DROP TABLE IF EXISTS matches; ") +
+            CreateTable + "; " + CreateMatchesTable + "; PRAGMA user_version = " + std::to_string(CacheVersion) + ";";
         if (!Execute(empty.c_str())) {
             Warn(std::string("cannot be emptied (") + sqlite3_errmsg(database_) + "); searching without it");
             return false;
@@ -244,12 +248,13 @@ bool AnalysisCacheFile::TakeAnalysisRow(sqlite3_stmt* row)
 {
     std::string path = BlobColumn(row, 0);
     Entry entry;
-    entry.identity = {sqlite3_column_int64(row, 1), sqlite3_column_int64(row, 2),
-                      static_cast<std::uint64_t>(sqlite3_column_int64(row, 3))};
-    const long long stage = sqlite3_column_int64(row, 4);
-    const long long height = sqlite3_column_int64(row, 5), width = sqlite3_column_int64(row, 6);
+    entry.identity = {static_cast<std::uint64_t>(sqlite3_column_int64(row, 1)),
+                      static_cast<std::uint64_t>(sqlite3_column_int64(row, 2)), sqlite3_column_int64(row, 3),
+                      sqlite3_column_int64(row, 4), sqlite3_column_int64(row, 5)};
+    const long long stage = sqlite3_column_int64(row, 6);
+    const long long height = sqlite3_column_int64(row, 7), width = sqlite3_column_int64(row, 8);
     const std::optional<TSignature> signature =
-        DecodeSignature(static_cast<const unsigned char*>(sqlite3_column_blob(row, 7)), sqlite3_column_bytes(row, 7));
+        DecodeSignature(static_cast<const unsigned char*>(sqlite3_column_blob(row, 9)), sqlite3_column_bytes(row, 9));
     const bool analysed = stage == static_cast<int>(TCCVStage::Full);
     const bool holdsTogether = analysed ? signature && height >= MinimumAnalysedSide && width >= MinimumAnalysedSide &&
             height <= INT32_MAX && width <= INT32_MAX
@@ -285,7 +290,9 @@ bool AnalysisCacheFile::TakeMatchRow(sqlite3_stmt* row)
 void AnalysisCacheFile::Load()
 {
     const std::optional<int> analysesPassedOver =
-        ReadRows(database_, "SELECT path, size, modified_ns, inode, stage, height, width, signature FROM pictures",
+        ReadRows(database_,
+                 "SELECT path, device, inode, size, modified_ns, changed_ns, stage, height, width, signature"
+                 " FROM pictures",
                  [this](sqlite3_stmt* row) { return TakeAnalysisRow(row); });
     // Only a cache that could not be written to may lack the matches table.
     const std::optional<long long> hasMatches =
@@ -309,7 +316,7 @@ void AnalysisCacheFile::Load()
              " matches that do not hold together; those pictures are matched afresh");
 }
 
-const AnalysisOutcome* AnalysisCacheFile::Find(const std::string& path, const CachedFileKey& identity) const
+const AnalysisOutcome* AnalysisCacheFile::Find(const std::string& path, const FileIdentity& identity) const
 {
     const auto found = loaded_.find(path);
     if (found == loaded_.end() || !(found->second.identity == identity))
@@ -318,7 +325,7 @@ const AnalysisOutcome* AnalysisCacheFile::Find(const std::string& path, const Ca
     return &found->second.outcome;
 }
 
-void AnalysisCacheFile::Keep(const std::string& path, const CachedFileKey& identity, const AnalysisOutcome& outcome)
+void AnalysisCacheFile::Keep(const std::string& path, const FileIdentity& identity, const AnalysisOutcome& outcome)
 {
     if (!writable_)
         return;
@@ -348,19 +355,23 @@ void AnalysisCacheFile::Save()
     std::lock_guard lock(keptMutex_);
     const bool analysesWritten = WriteRows(
         database_,
-        "INSERT OR REPLACE INTO pictures (path, size, modified_ns, inode, stage, height, width, signature)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        "INSERT OR REPLACE INTO pictures"
+        " (path, device, inode, size, modified_ns, changed_ns, stage, height, width, signature)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         kept_, [](sqlite3_stmt* statement, const std::pair<std::string, Entry>& kept) {
             const auto& [path, entry] = kept;
             const std::string signature = entry.outcome ? EncodeSignature(entry.outcome->Signature) : std::string();
             sqlite3_bind_blob(statement, 1, path.data(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int64(statement, 2, entry.identity.size);
-            sqlite3_bind_int64(statement, 3, entry.identity.modifiedNs);
-            sqlite3_bind_int64(statement, 4, static_cast<sqlite3_int64>(entry.identity.inode));
-            sqlite3_bind_int(statement, 5, static_cast<int>(entry.outcome ? TCCVStage::Full : TCCVStage::None));
-            sqlite3_bind_int(statement, 6, entry.outcome ? entry.outcome->Height : 0);
-            sqlite3_bind_int(statement, 7, entry.outcome ? entry.outcome->Width : 0);
-            sqlite3_bind_blob(statement, 8, signature.data(), static_cast<int>(signature.size()), SQLITE_TRANSIENT);
+            const FileIdentity& identity = entry.identity;
+            sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(identity.device));
+            sqlite3_bind_int64(statement, 3, static_cast<sqlite3_int64>(identity.inode));
+            sqlite3_bind_int64(statement, 4, identity.size);
+            sqlite3_bind_int64(statement, 5, identity.modifiedNanoseconds);
+            sqlite3_bind_int64(statement, 6, identity.changedNanoseconds);
+            sqlite3_bind_int(statement, 7, static_cast<int>(entry.outcome ? TCCVStage::Full : TCCVStage::None));
+            sqlite3_bind_int(statement, 8, entry.outcome ? entry.outcome->Height : 0);
+            sqlite3_bind_int(statement, 9, entry.outcome ? entry.outcome->Width : 0);
+            sqlite3_bind_blob(statement, 10, signature.data(), static_cast<int>(signature.size()), SQLITE_TRANSIENT);
         });
     const bool matchesWritten = analysesWritten &&
         WriteRows(database_, "INSERT OR REPLACE INTO matches (path, digest, earlier, shared) VALUES (?, ?, ?, ?)",

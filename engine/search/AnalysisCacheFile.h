@@ -11,7 +11,7 @@
 // run on the analysis workers meanwhile. While the object lives it holds the
 // file's write lock, so a second search with the same file finds it in use.
 
-#include "AnalysisCache.h"
+#include "engine/search/AnalysisCache.h"
 
 #include <atomic>
 #include <mutex>
@@ -33,8 +33,8 @@ public:
     AnalysisCacheFile(const AnalysisCacheFile&) = delete;
     AnalysisCacheFile& operator=(const AnalysisCacheFile&) = delete;
 
-    const AnalysisOutcome* Find(const std::string& path, const CachedFileKey& identity) const override;
-    void Keep(const std::string& path, const CachedFileKey& identity, const AnalysisOutcome& outcome) override;
+    const AnalysisOutcome* Find(const std::string& path, const FileIdentity& identity) const override;
+    void Keep(const std::string& path, const FileIdentity& identity, const AnalysisOutcome& outcome) override;
     const MatchOutcome* FindMatch(const std::string& path, const AnalysesDigestValue& digest) const override;
     void KeepMatch(const std::string& path, const AnalysesDigestValue& digest, const MatchOutcome& match) override;
 
@@ -52,7 +52,7 @@ public:
 
 private:
     struct Entry {
-        CachedFileKey identity;
+        FileIdentity identity;
         AnalysisOutcome outcome;
     };
     struct MatchEntry {

@@ -1,10 +1,10 @@
-#include "AnalysisPass.h"
+#include "engine/search/AnalysisPass.h"
 
-#include "AnalysesDigest.h"
-#include "AnalysisWorkers.h"
-#include "PictureAnalysis.h"
-#include "ProcessorCount.h"
-#include "SimilarityMatcher.h"
+#include "engine/search/AnalysesDigest.h"
+#include "engine/search/AnalysisWorkers.h"
+#include "engine/signature/PictureAnalysis.h"
+#include "engine/search/ProcessorCount.h"
+#include "engine/matching/SimilarityMatcher.h"
 
 #include <algorithm>
 #include <chrono>

@@ -7,9 +7,9 @@
 // matching with helper threads but reports and records everything itself. A
 // stop request is taken up before each picture, never in the middle of one.
 
-#include "AnalysisCache.h"
-#include "Catalogue.h"
-#include "SearchObserver.h"
+#include "engine/search/AnalysisCache.h"
+#include "engine/catalogue/Catalogue.h"
+#include "engine/catalogue/SearchObserver.h"
 
 namespace orvanel {
 

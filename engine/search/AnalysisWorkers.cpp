@@ -1,4 +1,4 @@
-#include "AnalysisWorkers.h"
+#include "engine/search/AnalysisWorkers.h"
 
 namespace orvanel {
 

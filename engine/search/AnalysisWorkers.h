@@ -9,10 +9,10 @@
 // the last one taken; the destructor lets each finish the picture in hand and
 // joins them.
 
-#include "AnalysisCache.h"
-#include "Catalogue.h"
-#include "MemoryBudget.h"
-#include "PictureAnalysis.h"
+#include "engine/search/AnalysisCache.h"
+#include "engine/catalogue/Catalogue.h"
+#include "engine/picture/MemoryBudget.h"
+#include "engine/signature/PictureAnalysis.h"
 
 #include <chrono>
 #include <condition_variable>

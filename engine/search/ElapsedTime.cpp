@@ -1,4 +1,4 @@
-#include "ElapsedTime.h"
+#include "engine/search/ElapsedTime.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "ProcessorCount.h"
+#include "engine/search/ProcessorCount.h"
 
 #include <sched.h>
 

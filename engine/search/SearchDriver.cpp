@@ -1,7 +1,7 @@
-#include "SearchDriver.h"
+#include "engine/search/SearchDriver.h"
 
-#include "AnalysisPass.h"
-#include "FolderScanner.h"
+#include "engine/search/AnalysisPass.h"
+#include "engine/scanning/FolderScanner.h"
 
 #include <sys/stat.h>
 

@@ -8,12 +8,12 @@
 // thread stops it through the observer's `IsCanceled`; the search then ends at
 // its next stop point, keeping what it found.
 
-#include "AnalysisCache.h"
-#include "Catalogue.h"
-#include "Error.h"
-#include "FileTypes.h"
-#include "SearchObserver.h"
-#include "TrashFolders.h"
+#include "engine/search/AnalysisCache.h"
+#include "engine/catalogue/Catalogue.h"
+#include "engine/errors/Error.h"
+#include "engine/scanning/FileTypes.h"
+#include "engine/catalogue/SearchObserver.h"
+#include "engine/scanning/TrashFolders.h"
 
 #include <optional>
 #include <string>

@@ -4,7 +4,7 @@
 // results to the bit (see HaarWideSteps.h). Call one only where its
 // CanDecompose function says that the processor runs it.
 
-#include "WaveletSignature.h"
+#include "engine/signature/WaveletSignature.h"
 
 namespace orvanel {
 

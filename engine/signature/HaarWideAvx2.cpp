@@ -1,7 +1,7 @@
 #define ORVANEL_HAAR_TARGET "avx2,fma"
 
-#include "HaarWide.h"
-#include "HaarWideSteps.h"
+#include "engine/signature/HaarWide.h"
+#include "engine/signature/HaarWideSteps.h"
 
 namespace orvanel {
 

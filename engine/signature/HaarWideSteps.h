@@ -12,7 +12,7 @@
 // nearer than that. Only the others, about one in a thousand, are worked out
 // again in 80-bit arithmetic, so the result is the same to the bit.
 
-#include "WaveletSignature.h"
+#include "engine/signature/WaveletSignature.h"
 
 #include <immintrin.h>
 

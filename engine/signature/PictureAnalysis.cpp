@@ -1,8 +1,8 @@
-#include "PictureAnalysis.h"
+#include "engine/signature/PictureAnalysis.h"
 
-#include "PictureNormaliser.h"
-#include "PictureProcessing.h"
-#include "WaveletSignature.h"
+#include "engine/picture/PictureNormaliser.h"
+#include "engine/picture/PictureProcessing.h"
+#include "engine/signature/WaveletSignature.h"
 
 namespace orvanel {
 

@@ -4,8 +4,8 @@
 // Threading: a pure function of the file; it shares no buffer with any other
 // call, so any number of threads may analyse pictures at once.
 
-#include "MemoryBudget.h"
-#include "Signature.h"
+#include "engine/picture/MemoryBudget.h"
+#include "engine/signature/Signature.h"
 
 #include <optional>
 #include <string>

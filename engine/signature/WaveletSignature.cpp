@@ -1,6 +1,6 @@
-#include "WaveletSignature.h"
+#include "engine/signature/WaveletSignature.h"
 
-#include "HaarWide.h"
+#include "engine/signature/HaarWide.h"
 
 #include <algorithm>
 #include <bit>

@@ -7,8 +7,8 @@
 // and every value stored into a matrix or work array is rounded to a 64-bit
 // double at that moment; the signature depends on both widths.
 
-#include "PictureTypes.h"
-#include "Signature.h"
+#include "engine/picture/PictureTypes.h"
+#include "engine/signature/Signature.h"
 
 #include <array>
 

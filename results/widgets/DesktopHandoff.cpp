@@ -1,7 +1,7 @@
-#include "DesktopHandoff.h"
+#include "results/widgets/DesktopHandoff.h"
 
-#include "FileActions.h"
-#include "PathText.h"
+#include "engine/fileactions/FileActions.h"
+#include "engine/paths/PathText.h"
 
 #include <QByteArray>
 #include <QDBusConnection>

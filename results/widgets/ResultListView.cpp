@@ -1,7 +1,7 @@
-#include "ResultListView.h"
+#include "results/widgets/ResultListView.h"
 
-#include "PairListModel.h"
-#include "ResultColumns.h"
+#include "results/PairListModel.h"
+#include "results/ResultColumns.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -3,9 +3,9 @@
 // recording its messages, folders of pictures, searching them, and holding a
 // search at a chosen progress caption.
 
-#include "MainForm.h"
-#include "PanelWidgets.h"
-#include "SearchWorker.h"
+#include "app/MainForm.h"
+#include "app/PanelWidgets.h"
+#include "app/SearchWorker.h"
 
 #include <QApplication>
 #include <QColor>

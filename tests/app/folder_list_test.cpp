@@ -1,7 +1,7 @@
 // The folder list: the picker, the editing buttons, the Delete key and drops.
 
-#include "FolderRows.h"
-#include "WindowTestSupport.h"
+#include "app/FolderRows.h"
+#include "tests/app/WindowTestSupport.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // mnemonics and shortcuts, Return on buttons, the Tab order, and the names and
 // descriptions a screen reader announces.
 
-#include "WindowTestSupport.h"
+#include "tests/app/WindowTestSupport.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -1,8 +1,8 @@
 // The main window's controls, its two modes and its resize rules.
 
-#include "WindowTestSupport.h"
+#include "tests/app/WindowTestSupport.h"
 
-#include "ProductInfo.h"
+#include "dialogs/ProductInfo.h"
 
 #include <QAction>
 #include <QApplication>

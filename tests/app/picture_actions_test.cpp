@@ -2,9 +2,9 @@
 // messages, the files on disk, the rows that leave the list, the row selected
 // afterwards and the pair the preview then shows.
 
-#include "WindowTestSupport.h"
+#include "tests/app/WindowTestSupport.h"
 
-#include "ResultListView.h"
+#include "results/widgets/ResultListView.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,13 +2,13 @@
 // pictures on disk: the rows, showing a pair, ordering by a column, swapping
 // the sides and opening a picture.
 
-#include "WindowTestSupport.h"
+#include "tests/app/WindowTestSupport.h"
 
-#include "DesktopHandoff.h"
-#include "FileSizeText.h"
-#include "PreviewGeometry.h"
-#include "ResultListView.h"
-#include "SortProcedures.h"
+#include "results/widgets/DesktopHandoff.h"
+#include "results/FileSizeText.h"
+#include "results/PreviewGeometry.h"
+#include "results/widgets/ResultListView.h"
+#include "results/SortProcedures.h"
 
 #include <QDesktopServices>
 #include <QFile>

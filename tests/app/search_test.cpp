@@ -2,7 +2,7 @@
 // it, stopping it during the scan and the analysis, and closing the window
 // while it runs.
 
-#include "WindowTestSupport.h"
+#include "tests/app/WindowTestSupport.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -1,7 +1,7 @@
-#include "CommandLine.h"
-#include "JsonReport.h"
-#include "LexicalPath.h"
-#include "TestPictures.h"
+#include "cli/CommandLine.h"
+#include "cli/JsonReport.h"
+#include "cli/LexicalPath.h"
+#include "tests/engine/TestPictures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // TFolderDialog: its defaults, where it opens, where it is placed, and what
 // it returns.
 
-#include "FolderDialog.h"
+#include "dialogs/FolderDialog.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 // The Settings dialog stores the file types only through OK; the About dialog
 // shows the product and opens its two links.
 
-#include "AboutUnit.h"
-#include "FileTypes.h"
-#include "ProductInfo.h"
-#include "SettingsUnit.h"
+#include "dialogs/AboutUnit.h"
+#include "engine/scanning/FileTypes.h"
+#include "dialogs/ProductInfo.h"
+#include "dialogs/SettingsUnit.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>

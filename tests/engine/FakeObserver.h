@@ -2,7 +2,7 @@
 // An observer that records the counts and can request a stop at its k-th stop
 // check (and keeps it requested).
 
-#include "SearchObserver.h"
+#include "engine/catalogue/SearchObserver.h"
 
 #include <utility>
 #include <vector>

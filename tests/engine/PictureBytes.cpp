@@ -1,4 +1,4 @@
-#include "PictureBytes.h"
+#include "tests/engine/PictureBytes.h"
 
 #include <QBuffer>
 #include <QImageWriter>

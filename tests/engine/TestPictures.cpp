@@ -1,4 +1,4 @@
-#include "TestPictures.h"
+#include "tests/engine/TestPictures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The analysis cache file: what it keeps comes back only for the same file as
 // it was, and a file that cannot be trusted is never used blindly.
 
-#include "AnalysisCacheFile.h"
-#include "TestPictures.h"
+#include "engine/search/AnalysisCacheFile.h"
+#include "tests/engine/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,10 @@ protected:
         cache.Save();
         ASSERT_EQ(JoinedWarnings(cache), "");
     }
-    static CachedFileKey Identity(int k) { return {1000 + k, 1'700'000'000'123'456'789LL + k, 4242u + k}; }
+    static FileIdentity Identity(int k)
+    {
+        return {2049u, 4242u + k, 1000 + k, 1'700'000'000'123'456'789LL + k, 1'700'000'100'000'000'000LL + k};
+    }
     static AnalysesDigestValue Digest(int k)
     {
         AnalysesDigest digest;
@@ -90,16 +93,18 @@ TEST_F(AnalysisCacheFileTest, GivesBackWhatWasKeptForTheSameFileOnly)
     ASSERT_NE(broken, nullptr);
     EXPECT_FALSE(broken->has_value());
 
-    // Any change of size, time or inode, or another path, and the file is analysed afresh.
-    CachedFileKey changed = Identity(7);
-    for (auto field : {&CachedFileKey::size, &CachedFileKey::modifiedNs}) {
+    // Any change of device, inode, size or either time, or another path, and the file is analysed afresh.
+    FileIdentity changed = Identity(7);
+    for (auto field : {&FileIdentity::size, &FileIdentity::modifiedNanoseconds, &FileIdentity::changedNanoseconds}) {
         changed = Identity(7);
         ++(changed.*field);
         EXPECT_EQ(cache.Find("/pictures/7.jpg", changed), nullptr);
     }
-    changed = Identity(7);
-    ++changed.inode;
-    EXPECT_EQ(cache.Find("/pictures/7.jpg", changed), nullptr);
+    for (auto field : {&FileIdentity::device, &FileIdentity::inode}) {
+        changed = Identity(7);
+        ++(changed.*field);
+        EXPECT_EQ(cache.Find("/pictures/7.jpg", changed), nullptr);
+    }
     EXPECT_EQ(cache.Find("/pictures/renamed.jpg", Identity(7)), nullptr);
     EXPECT_EQ(cache.FoundCount(), 2);
 

@@ -3,12 +3,12 @@
 // and matching one picture after another gives, also when it is stopped in the
 // middle of a block.
 
-#include "AnalysisCacheFile.h"
-#include "FakeObserver.h"
-#include "LinearScanMatcher.h"
-#include "PictureAnalysis.h"
-#include "SearchDriver.h"
-#include "TestPictures.h"
+#include "engine/search/AnalysisCacheFile.h"
+#include "tests/engine/FakeObserver.h"
+#include "engine/matching/LinearScanMatcher.h"
+#include "engine/signature/PictureAnalysis.h"
+#include "engine/search/SearchDriver.h"
+#include "tests/engine/TestPictures.h"
 
 #include <gtest/gtest.h>
 

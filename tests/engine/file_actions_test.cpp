@@ -1,11 +1,11 @@
 // Moving and deleting real files in temporary folders, and taking a picture's
 // pairs out of the results.
 
-#include "ChildProcess.h"
-#include "FileActions.h"
-#include "PictureFileActions.h"
-#include "FivePairCatalogue.h"
-#include "TemporaryFiles.h"
+#include "tests/engine/ChildProcess.h"
+#include "engine/fileactions/FileActions.h"
+#include "engine/fileactions/PictureFileActions.h"
+#include "tests/results/FivePairCatalogue.h"
+#include "tests/results/TemporaryFiles.h"
 
 #include <gtest/gtest.h>
 

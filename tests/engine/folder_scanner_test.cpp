@@ -1,9 +1,9 @@
-#include "FakeObserver.h"
-#include "FolderOrder.h"
-#include "ChildProcess.h"
-#include "FolderScanner.h"
-#include "TestPictures.h"
-#include "TrashFolders.h"
+#include "tests/engine/FakeObserver.h"
+#include "engine/scanning/FolderOrder.h"
+#include "tests/engine/ChildProcess.h"
+#include "engine/scanning/FolderScanner.h"
+#include "tests/engine/TestPictures.h"
+#include "engine/scanning/TrashFolders.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // not files at all. Each is passed over or decoded the same way every time,
 // without crashing, hanging or taking the memory its header claims.
 
-#include "ChildProcess.h"
-#include "DecodeLimits.h"
-#include "PictureAnalysis.h"
-#include "PictureBytes.h"
-#include "PictureDecoders.h"
-#include "PictureFile.h"
-#include "PictureNormaliser.h"
-#include "TestPictures.h"
+#include "tests/engine/ChildProcess.h"
+#include "engine/picture/DecodeLimits.h"
+#include "engine/signature/PictureAnalysis.h"
+#include "tests/engine/PictureBytes.h"
+#include "engine/picture/PictureDecoders.h"
+#include "engine/picture/PictureFile.h"
+#include "engine/picture/PictureNormaliser.h"
+#include "tests/engine/TestPictures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "HaarWide.h"
-#include "JpegCodec.h"
-#include "PictureAnalysis.h"
-#include "PictureNormaliser.h"
-#include "PictureProcessing.h"
-#include "TestPictures.h"
-#include "WaveletSignature.h"
+#include "engine/signature/HaarWide.h"
+#include "engine/picture/JpegCodec.h"
+#include "engine/signature/PictureAnalysis.h"
+#include "engine/picture/PictureNormaliser.h"
+#include "engine/picture/PictureProcessing.h"
+#include "tests/engine/TestPictures.h"
+#include "engine/signature/WaveletSignature.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // same way on every run, and variants that hold the same pixels give the same
 // signature.
 
-#include "JpegCodec.h"
-#include "PictureAnalysis.h"
-#include "PictureBytes.h"
-#include "TestPictures.h"
+#include "engine/picture/JpegCodec.h"
+#include "engine/signature/PictureAnalysis.h"
+#include "tests/engine/PictureBytes.h"
+#include "tests/engine/TestPictures.h"
 
 #include <gtest/gtest.h>
 

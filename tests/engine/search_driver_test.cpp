@@ -1,7 +1,7 @@
-#include "FakeObserver.h"
-#include "PictureBytes.h"
-#include "SearchDriver.h"
-#include "TestPictures.h"
+#include "tests/engine/FakeObserver.h"
+#include "tests/engine/PictureBytes.h"
+#include "engine/search/SearchDriver.h"
+#include "tests/engine/TestPictures.h"
 
 #include <gtest/gtest.h>
 

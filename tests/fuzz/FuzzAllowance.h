@@ -2,8 +2,8 @@
 // Keeps each fuzz input to a few megabytes of decoded pictures, so the
 // fuzzer spends its time on the parsers rather than on filling large buffers.
 
-#include "DecodeLimits.h"
-#include "PictureTypes.h"
+#include "engine/picture/DecodeLimits.h"
+#include "engine/picture/PictureTypes.h"
 
 namespace orvanel::fuzz {
 

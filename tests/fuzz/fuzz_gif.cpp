@@ -1,7 +1,7 @@
 // Any bytes given to the GIF decoder: a picture or a PictureError, nothing else.
 
-#include "FuzzAllowance.h"
-#include "PictureDecoders.h"
+#include "tests/fuzz/FuzzAllowance.h"
+#include "engine/picture/PictureDecoders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

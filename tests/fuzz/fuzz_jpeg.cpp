@@ -1,8 +1,8 @@
 // Any bytes given to the one-eighth-scale JPEG decoder: a picture or a
 // PictureError, nothing else.
 
-#include "FuzzAllowance.h"
-#include "JpegCodec.h"
+#include "tests/fuzz/FuzzAllowance.h"
+#include "engine/picture/JpegCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

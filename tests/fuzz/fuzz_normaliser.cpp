@@ -2,10 +2,10 @@
 // file's extension, the rest is its content. The analysis either gives a
 // signature or passes the picture over.
 
-#include "FuzzAllowance.h"
-#include "PictureNormaliser.h"
-#include "PictureProcessing.h"
-#include "WaveletSignature.h"
+#include "tests/fuzz/FuzzAllowance.h"
+#include "engine/picture/PictureNormaliser.h"
+#include "engine/picture/PictureProcessing.h"
+#include "engine/signature/WaveletSignature.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,9 +1,9 @@
-#include "SyntheticPhotos.h"
+#include "tests/perf/SyntheticPhotos.h"
 
-#include "PictureNormaliser.h"
-#include "PictureProcessing.h"
-#include "ProcessorCount.h"
-#include "WaveletSignature.h"
+#include "engine/picture/PictureNormaliser.h"
+#include "engine/picture/PictureProcessing.h"
+#include "engine/search/ProcessorCount.h"
+#include "engine/signature/WaveletSignature.h"
 
 #include <algorithm>
 #include <atomic>

@@ -7,7 +7,7 @@
 // one-eighth scale and goes through the engine's grey conversion and
 // signature, as a decoded picture would.
 
-#include "Signature.h"
+#include "engine/signature/Signature.h"
 
 #include <functional>
 #include <vector>

@@ -2,11 +2,11 @@
 // the pictures one by one gives, in catalogue order, whatever the number of
 // workers, and must let go at once when the pass ends early.
 
-#include "AnalysisWorkers.h"
-#include "Catalogue.h"
-#include "ChildProcess.h"
-#include "PictureAnalysis.h"
-#include "TestPictures.h"
+#include "engine/search/AnalysisWorkers.h"
+#include "engine/catalogue/Catalogue.h"
+#include "tests/engine/ChildProcess.h"
+#include "engine/signature/PictureAnalysis.h"
+#include "tests/engine/TestPictures.h"
 
 #include <gtest/gtest.h>
 

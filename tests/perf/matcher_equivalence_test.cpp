@@ -2,11 +2,11 @@
 // earlier picture with the same count, for every picture of a large set of
 // photo-like signatures.
 
-#include "LinearScanMatcher.h"
-#include "OverlapBound.h"
-#include "ProcessorCount.h"
-#include "SimilarityMatcher.h"
-#include "SyntheticPhotos.h"
+#include "engine/matching/LinearScanMatcher.h"
+#include "engine/matching/OverlapBound.h"
+#include "engine/search/ProcessorCount.h"
+#include "engine/matching/SimilarityMatcher.h"
+#include "tests/perf/SyntheticPhotos.h"
 
 #include <gtest/gtest.h>
 

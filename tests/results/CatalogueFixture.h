@@ -1,7 +1,7 @@
 #pragma once
 // Catalogues filled by hand for the result tests, without running a search.
 
-#include "Catalogue.h"
+#include "engine/catalogue/Catalogue.h"
 
 #include <string>
 #include <vector>

@@ -4,9 +4,9 @@
 // folder, and the pairs (first, second) with their similarities
 //   row 0 (0,1) 90   row 1 (2,0) 80   row 2 (1,2) 70   row 3 (3,0) 60   row 4 (3,4) 50.
 
-#include "Catalogue.h"
-#include "FolderScanner.h"
-#include "TemporaryFiles.h"
+#include "engine/catalogue/Catalogue.h"
+#include "engine/catalogue/FileIdentity.h"
+#include "tests/results/TemporaryFiles.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // session bus of their own (dbus-run-session); the fallback case runs where
 // there is no bus at all.
 
-#include "DesktopHandoff.h"
+#include "results/widgets/DesktopHandoff.h"
 
 #include <QDBusConnection>
 #include <QFile>

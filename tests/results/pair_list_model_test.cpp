@@ -1,10 +1,10 @@
 // The result list: the texts of its rows, how its row count follows the
 // catalogue, and the table that hosts it.
 
-#include "CatalogueFixture.h"
-#include "PairListModel.h"
-#include "ResultListView.h"
-#include "SortProcedures.h"
+#include "tests/results/CatalogueFixture.h"
+#include "results/PairListModel.h"
+#include "results/widgets/ResultListView.h"
+#include "results/SortProcedures.h"
 
 #include <QHeaderView>
 #include <QScrollBar>

@@ -1,9 +1,9 @@
 // The move and delete buttons from click to refresh, on real files, with the
 // dialogs answered by the test.
 
-#include "PictureActionFlow.h"
-#include "FivePairCatalogue.h"
-#include "TemporaryFiles.h"
+#include "results/PictureActionFlow.h"
+#include "tests/results/FivePairCatalogue.h"
+#include "tests/results/TemporaryFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -140,7 +140,9 @@ TEST_F(PictureActionFlow, AFileReplacedBehindOurBackIsReportedAndLeftAlone)
 
 TEST_F(PictureActionFlow, ReadOnlyFilesAreDeleted)
 {
+    // Read-only when the search saw it (a later chmod would count as a change).
     fs::permissions(folder_.Path() / "p4.jpg", fs::perms::owner_read);
+    catalogue_.PicList[4].Identity = *IdentityOfPath(catalogue_.FullPath(4));
     EXPECT_TRUE(DeleteSelectedPicture(catalogue_, 4, PairSide::Right, prompts_).refresh);
     EXPECT_FALSE(fs::exists(folder_.Path() / "p4.jpg"));
     EXPECT_EQ(catalogue_.PairList.size(), 4u);

@@ -3,11 +3,11 @@
 // on their own, and loads off the calling thread of which only the newest
 // counts.
 
-#include "CatalogueFixture.h"
-#include "PairPreview.h"
-#include "PreviewGeometry.h"
-#include "PreviewLoader.h"
-#include "PreviewPicture.h"
+#include "tests/results/CatalogueFixture.h"
+#include "results/PairPreview.h"
+#include "results/PreviewGeometry.h"
+#include "results/PreviewLoader.h"
+#include "results/PreviewPicture.h"
 
 #include <QPainter>
 #include <QScopeGuard>

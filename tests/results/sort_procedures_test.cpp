@@ -1,6 +1,6 @@
-#include "SortProcedures.h"
+#include "results/SortProcedures.h"
 
-#include "CatalogueFixture.h"
+#include "tests/results/CatalogueFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "FileActionTexts.h"
-#include "NumberText.h"
-#include "PreviewTexts.h"
-#include "ResultColumns.h"
-#include "Error.h"
+#include "results/FileActionTexts.h"
+#include "results/NumberText.h"
+#include "results/PreviewTexts.h"
+#include "results/ResultColumns.h"
+#include "engine/errors/Error.h"
 
 #include <gtest/gtest.h>
 

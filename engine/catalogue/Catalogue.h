@@ -7,7 +7,8 @@
 // Threading: a plain value. The search builds one on its own thread and hands
 // it over when it ends; from then on one thread at a time owns it.
 
-#include "Signature.h"
+#include "engine/catalogue/FileIdentity.h"
+#include "engine/signature/Signature.h"
 
 #include <cstdint>
 #include <string>
@@ -16,16 +17,6 @@
 namespace orvanel {
 
 enum class TCCVStage : std::uint8_t { None = 0, OnlyTotal = 1, Full = 2 };
-
-// The file as the search saw it: what tells it from another file put in its
-// place since, or from itself rewritten.
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t size = 0;
-    std::int64_t modifiedNanoseconds = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
 
 struct TPicInfo {
     std::int64_t Size = 0;  // bytes
