@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <algorithm>
 #include <numeric>
@@ -122,6 +123,13 @@ CleanupReport RunCleanup(const Catalogue& catalogue, const CleanupPlan& plan, co
     if (destination.toTrash)
         trash.Flush();
     return report;
+}
+
+std::string MegabytesText(std::int64_t bytes)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1 << 20));
+    return text;
 }
 
 std::string SkipReasonText(const SkippedFile& skipped)

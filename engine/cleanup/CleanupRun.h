@@ -74,6 +74,9 @@ struct CleanupReport {
 CleanupReport RunCleanup(const Catalogue& catalogue, const CleanupPlan& plan, const CleanupDestination& destination,
                          CleanupObserver& observer, TrashCan& trash);
 
+// A number of bytes in megabytes of 2^20 bytes, with one decimal: "12.5 MB".
+std::string MegabytesText(std::int64_t bytes);
+
 // Why a file was skipped, in words for the user ("changed since the search").
 std::string SkipReasonText(const SkippedFile& skipped);
 
