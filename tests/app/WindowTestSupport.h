@@ -7,6 +7,7 @@
 #include "app/PanelWidgets.h"
 #include "app/SearchWorker.h"
 #include "dialogs/FolderChooser.h"
+#include "tests/app/PrivateCacheHome.h"
 
 #include <QApplication>
 #include <QColor>
