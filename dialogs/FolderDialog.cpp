@@ -11,7 +11,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace orvanel {
 namespace {
@@ -85,8 +84,7 @@ bool TFolderDialog::OffersNewFolder(TFolderOptions options)
 
 bool TFolderDialog::Execute()
 {
-    struct stat info {};
-    if (::stat(FDirectoryPath.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    if (!IsFolder(FDirectoryPath))
         SetDirectory(QDir::currentPath());
 
     auto* ownerWidget = qobject_cast<QWidget*>(parent());

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <dirent.h>
-#include <sys/stat.h>
 
 namespace orvanel {
 
@@ -33,12 +32,6 @@ struct FolderTreeModel::Node {
 };
 
 namespace {
-
-bool IsFolder(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 std::string JoinPath(const std::string& folder, const std::string& name)
 {

@@ -9,12 +9,6 @@
 namespace orvanel {
 namespace {
 
-bool IsFolder(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 // The entry of `folder` whose name shows as `component`; none when there is
 // no such entry or several.
 std::optional<std::string> EntryShownAs(const std::string& folder, const QString& component)
@@ -36,6 +30,12 @@ std::optional<std::string> EntryShownAs(const std::string& folder, const QString
 }
 
 }  // namespace
+
+bool IsFolder(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
 
 QString ShownPath(const std::string& bytes)
 {
