@@ -31,12 +31,16 @@ void PreviewLoader::Load(PairPreviewRequest request)
     job->request = std::move(request);
     job->content.percent = job->request.percent;
     current_ = job;
+    emit Started();
     for (int side = 0; side < 2; ++side) {
         pool_.start([this, job, side] {
             // Each side writes only its own slot; the last one to finish hands
             // the pair over.
-            if (!job->stale)
+            if (!job->stale) {
+                if (decodeProbe_)
+                    decodeProbe_();
                 job->content.sides[side] = LoadPreviewSide(job->request.sides[side], job->request.decimalSeparator);
+            }
             if (job->sidesLeft.fetch_sub(1) == 1)
                 QMetaObject::invokeMethod(
                     this, [this, job] { Finish(job); }, Qt::QueuedConnection);

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QThreadPool>
 
+#include <functional>
 #include <memory>
 
 namespace orvanel {
@@ -30,8 +31,13 @@ public:
     void Cancel();
     // A request is being loaded and has not been delivered yet.
     bool Pending() const { return current_ != nullptr; }
+    // Called on a decoding thread before each side is decoded; lets a test
+    // count the decodes or hold one. Set it while nothing is being loaded.
+    void SetDecodeProbe(std::function<void()> probe) { decodeProbe_ = std::move(probe); }
 
 signals:
+    // A load began; `Loaded` follows unless it is cancelled or overtaken.
+    void Started();
     void Loaded(const orvanel::PairPreviewContent& content);
 
 private:
@@ -40,6 +46,7 @@ private:
 
     QThreadPool pool_;
     std::shared_ptr<Job> current_;
+    std::function<void()> decodeProbe_;
 };
 
 }  // namespace orvanel

@@ -20,6 +20,8 @@ ResultListView::ResultListView(QWidget* parent) : QTableView(parent)
     setTextElideMode(Qt::ElideMiddle);
     setSortingEnabled(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Tab goes on to the next control, not from cell to cell.
+    setTabKeyNavigation(false);
 
     // Rows of one fixed height: the view never measures a row's contents, so
     // only the rows on screen are ever asked for texts.
@@ -87,11 +89,10 @@ QModelIndex ResultListView::moveCursor(CursorAction action, Qt::KeyboardModifier
 void ResultListView::keyReleaseEvent(QKeyEvent* event)
 {
     QTableView::keyReleaseEvent(event);
-    // Auto-repeat sends releases too; only the real one, at the end, counts.
-    if (event->isAutoRepeat() || (event->key() != Qt::Key_Up && event->key() != Qt::Key_Down))
+    if (event->key() != Qt::Key_Up && event->key() != Qt::Key_Down)
         return;
     if (const int row = selectedRow(); row >= 0)
-        emit pairActivated(row);
+        emit arrowReleased(row);
 }
 
 void ResultListView::resizeEvent(QResizeEvent* event)

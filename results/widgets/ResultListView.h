@@ -6,10 +6,13 @@
 // Every change of the selection, whatever its cause (keys, clicks, drags, a
 // right click, the program), emits `selectionMoved`; the window lets the
 // selection rest before it loads the pair, so running through rows loads no
-// picture. A click on a row and the release of the Up or Down arrow key also
-// emit `pairActivated`: the user has arrived, load now. Home and End go to the
-// first and the last row. Path cells too long for their column are cut in the
-// middle, so the file names stay in view.
+// picture. A click on a row emits `pairActivated`: the user has arrived, load
+// now. The release of the Up or Down arrow key emits `arrowReleased`, also
+// for a repeat of a held key (platforms do not tell every repeat apart), so
+// the window reloads the pair only once the selection has rested. Home and
+// End go to the first and the last row. Tab and Shift+Tab leave the list for
+// the next and the previous control. Path cells too long for their column
+// are cut in the middle, so the file names stay in view.
 //
 // Threading: GUI thread only.
 
@@ -38,6 +41,8 @@ signals:
     void selectionMoved();
     // Show the pair of `row` (the selected row) in the preview.
     void pairActivated(int row);
+    // Up or Down was let go with `row` selected.
+    void arrowReleased(int row);
     // A column header was clicked.
     void columnClicked(int column);
 

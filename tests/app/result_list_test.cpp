@@ -94,6 +94,9 @@ private slots:
     void sortStateOutlivesASearch();
     void swap_data();
     void swap();
+    void swapDuringALoadEndsInTheRowsOrder_data();
+    void swapDuringALoadEndsInTheRowsOrder();
+    void heldArrowKeyDecodesAtMostTwoPairs();
     void pictureClickOpensTheFile();
     void browseShowsTheFolder();
 
@@ -427,6 +430,82 @@ void ResultListTest::swap()
     QCOMPARE(Caption(form, "ImageLabel1"), left);
     if (when != "samples")
         QCOMPARE(Cell(form, 1, 0), PathOf("b1.jpg"));
+}
+
+void ResultListTest::swapDuringALoadEndsInTheRowsOrder_data()
+{
+    QTest::addColumn<QString>("load");
+    QTest::newRow("the shown pair clicked again") << "click";
+    QTest::newRow("the shown pair decoded for more room") << "resize";
+    QTest::newRow("another pair") << "other";
+}
+
+// The load in flight was made for the order before the swap; what lands is
+// the pair in the row's order, with its buttons, whenever the load ends.
+void ResultListTest::swapDuringALoadEndsInTheRowsOrder()
+{
+    QFETCH(QString, load);
+    std::atomic<bool> hold{true};  // outlives the window, whose loader waits for its decodes
+    TMainForm form;
+    Search(form);
+    ClickRow(form, 1);
+    form.SetPreviewDecodeProbe([&hold] {
+        for (int waited = 0; hold && waited < 2000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    ResultListView* list = List(form);
+    if (load == "click") {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+    } else if (load == "resize") {
+        form.resize(form.width() + 300, form.height() + 200);
+    } else {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 0)).center());
+    }
+    QTRY_VERIFY(form.PreviewPending());
+    const int row = list->selectedRow();
+    const QString left = Cell(form, row, 0), right = Cell(form, row, 1);
+
+    QTest::mouseClick(Child<QToolButton>(form, "SwapImagesButton"), Qt::LeftButton);
+    hold = false;
+    QVERIFY(WaitForPreview(form));
+    QTest::qWait(200);  // anything still on its way lands by now
+    QCOMPARE(Cell(form, row, 0), right);
+    QCOMPARE(Cell(form, row, 1), left);
+    QStringList questions;
+    form.SetQuestionSink([&questions](const QString& question) {
+        questions << question;
+        return false;
+    });
+    ExpectPreviewShowsSelectedPair(form, questions);
+}
+
+// A held arrow key on an X server that calls most repeats plain presses and
+// releases: the pair loads once the selection rests, not at each repeat.
+void ResultListTest::heldArrowKeyDecodesAtMostTwoPairs()
+{
+    std::atomic<int> decodes{0};
+    TMainForm form;
+    Search(form);
+    ClickRow(form, 0);
+    form.SetPreviewDecodeProbe([&decodes] { ++decodes; });
+    ResultListView* list = List(form);
+    list->setFocus();
+    for (int repeat = 0; repeat < 50; ++repeat) {  // two seconds at 25 repeats a second
+        QTest::keyPress(list, Qt::Key_Down);
+        QTest::qWait(20);
+        QTest::keyRelease(list, Qt::Key_Down);
+        QTest::qWait(20);
+    }
+    QCOMPARE(list->selectedRow(), 2);
+    QTRY_VERIFY(form.PreviewPending() || decodes > 0);
+    QVERIFY(WaitForPreview(form));
+    QVERIFY2(decodes <= 4, qPrintable(QStringLiteral("%1 pictures decoded").arg(int(decodes))));
+    QStringList questions;
+    form.SetQuestionSink([&questions](const QString& question) {
+        questions << question;
+        return false;
+    });
+    ExpectPreviewShowsSelectedPair(form, questions);
 }
 
 void ResultListTest::pictureClickOpensTheFile()

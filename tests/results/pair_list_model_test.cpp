@@ -6,10 +6,15 @@
 #include "results/widgets/ResultListView.h"
 #include "results/SortProcedures.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
+
+#include <utility>
 
 namespace orvanel {
 
@@ -42,8 +47,9 @@ private slots:
     void swapRedrawsTheRow();
     void removalShrinksTheRows();
     void onlyShownRowsAreBuilt();
-    void arrowReleaseActivatesTheSelectedPair();
-    void otherKeysAndAutoRepeatDoNot();
+    void arrowReleaseReportsTheSelectedRow();
+    void otherKeysDoNot();
+    void tabLeavesTheList();
     void clickActivatesAndHeaderClickReports();
     void pathColumnsShareTheWidth();
 };
@@ -221,7 +227,7 @@ void PairListModelTest::onlyShownRowsAreBuilt()
     QCOMPARE(model.data(model.index(pairs - 1, 2), Qt::DisplayRole).toString(), QStringLiteral("100"));
 }
 
-void PairListModelTest::arrowReleaseActivatesTheSelectedPair()
+void PairListModelTest::arrowReleaseReportsTheSelectedRow()
 {
     Catalogue catalogue;
     FillPictures(catalogue, {"/a.jpg", "/b.jpg", "/c.jpg"});
@@ -234,21 +240,27 @@ void PairListModelTest::arrowReleaseActivatesTheSelectedPair()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     view.setFocus();
     view.selectPairRow(0);
+    QSignalSpy released(&view, &ResultListView::arrowReleased);
     QSignalSpy activated(&view, &ResultListView::pairActivated);
 
     QTest::keyPress(&view, Qt::Key_Down);
-    QCOMPARE(activated.count(), 0);  // the press only moves the selection
+    QCOMPARE(released.count(), 0);  // the press only moves the selection
     QTest::keyRelease(&view, Qt::Key_Down);
-    QCOMPARE(activated.count(), 1);
-    QCOMPARE(activated.last().at(0).toInt(), 1);
+    QCOMPARE(released.count(), 1);
+    QCOMPARE(released.last().at(0).toInt(), 1);
 
     view.selectPairRow(0);
-    QTest::keyClick(&view, Qt::Key_Up, Qt::ShiftModifier);  // on the first row: stays there, reloads it
-    QCOMPARE(activated.count(), 2);
-    QCOMPARE(activated.last().at(0).toInt(), 0);
+    QTest::keyClick(&view, Qt::Key_Up, Qt::ShiftModifier);  // on the first row: stays there
+    QCOMPARE(released.count(), 2);
+    QCOMPARE(released.last().at(0).toInt(), 0);
+    // A repeat's release is told like any other: the window waits for rest.
+    QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(&view, &repeat);
+    QCOMPARE(released.count(), 3);
+    QCOMPARE(activated.count(), 0);  // arrows never load at once
 }
 
-void PairListModelTest::otherKeysAndAutoRepeatDoNot()
+void PairListModelTest::otherKeysDoNot()
 {
     Catalogue catalogue;
     FillPictures(catalogue, {"/a.jpg", "/b.jpg"});
@@ -260,19 +272,49 @@ void PairListModelTest::otherKeysAndAutoRepeatDoNot()
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     view.selectPairRow(0);
+    QSignalSpy released(&view, &ResultListView::arrowReleased);
     QSignalSpy activated(&view, &ResultListView::pairActivated);
 
     for (Qt::Key key : {Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageUp})
         QTest::keyClick(&view, key);
-    QTest::sendKeyEvent(QTest::Release, &view, Qt::Key_Down, QString(), Qt::NoModifier);
-    QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier, QString(), true);
-    QCoreApplication::sendEvent(&view, &repeat);
-    QCOMPARE(activated.count(), 1);  // only the plain release
+    QCOMPARE(released.count() + activated.count(), 0);
 
-    // An empty list activates nothing.
+    // An empty list reports nothing.
     model.clear();
     QTest::keyClick(&view, Qt::Key_Down);
-    QCOMPARE(activated.count(), 1);
+    QCOMPARE(released.count() + activated.count(), 0);
+}
+
+// Tab and Shift+Tab go from the list to the controls beside it, whatever
+// the cell that is current; they never move the selection.
+void PairListModelTest::tabLeavesTheList()
+{
+    Catalogue catalogue;
+    FillPictures(catalogue, {"/a.jpg", "/b.jpg", "/c.jpg"});
+    SetPairs(catalogue, {{0, 1, 90}, {0, 2, 80}, {1, 2, 70}});
+    PairListModel model(catalogue);
+    model.resetToPairCount();
+    QWidget window;
+    auto* before = new QPushButton(QStringLiteral("before"), &window);
+    auto* view = new ResultListView(&window);
+    auto* after = new QPushButton(QStringLiteral("after"), &window);
+    auto* layout = new QVBoxLayout(&window);
+    for (QWidget* widget : {static_cast<QWidget*>(before), static_cast<QWidget*>(view), static_cast<QWidget*>(after)})
+        layout->addWidget(widget);
+    view->setPairModel(&model);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    for (int column = 0; column < 3; ++column) {
+        for (const auto& [modifiers, expected] :
+             {std::pair{Qt::NoModifier, after}, std::pair{Qt::ShiftModifier, before}}) {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model.index(1, column)).center());
+            QCOMPARE(QApplication::focusWidget(), view);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+            QCOMPARE(QApplication::focusWidget(), expected);
+            QCOMPARE(view->selectedRow(), 1);
+        }
+    }
 }
 
 void PairListModelTest::clickActivatesAndHeaderClickReports()
