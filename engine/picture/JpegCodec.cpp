@@ -16,11 +16,15 @@ namespace orvanel {
 
 namespace {
 
-// A coefficient block read in one scan counts as four pixels of work, and a
-// scan costs at least this much whatever its size: a file of thousands of
-// scans ends early even when each is tiny.
-constexpr std::uint64_t WorkPerBlock = 4;
+// A coefficient block read in one scan counts as eight units of work (about
+// what it costs beside a decoded pixel), and a scan costs at least this much
+// whatever its size: a file of thousands of scans ends early even when each
+// is tiny.
+constexpr std::uint64_t WorkPerBlock = 8;
 constexpr std::uint64_t WorkPerScan = 16384;
+// A pixel put out at one eighth: the blocks under it read in a single scan,
+// or taken from the coefficients that the scans filled.
+constexpr std::uint64_t WorkPerOutputPixel = 4;
 
 // libjpeg reports fatal errors through error_exit, which must not return: it
 // jumps back to the setjmp of the function that drives the codec. Those
@@ -261,7 +265,7 @@ bool DecodeEighthRaw(const std::uint8_t* data, std::size_t size, ErrorManager& e
     const std::size_t rowStride = std::size_t(out.width) * 3;
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW row = out.pixels.data() + cinfo.output_scanline * rowStride;
-        ChargeFromCallback(reinterpret_cast<j_common_ptr>(&cinfo), WorkPerBlock * cinfo.output_width);
+        ChargeFromCallback(reinterpret_cast<j_common_ptr>(&cinfo), WorkPerOutputPixel * cinfo.output_width);
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     if (grey) {

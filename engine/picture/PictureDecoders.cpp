@@ -99,6 +99,10 @@ GraphicsControlBlock ReadUpToFirstFrame(GifFileType* gif)
     }
 }
 
+// Decompressing a GIF pixel costs about twice what other decoders spend on
+// one.
+constexpr std::uint64_t WorkPerGifPixel = 2;
+
 // The frame's rows in the order the file holds them (top to bottom, or the
 // four passes of an interlaced frame), up to the last one that falls within
 // the first `visible` rows: the rest cannot change the picture.
@@ -154,7 +158,7 @@ RgbImage DecodeGif(std::span<const std::uint8_t> data, DecodeBudget& budget)
     budget.Claim(static_cast<std::size_t>(desc.Width));
     std::vector<GifPixelType> row(static_cast<std::size_t>(desc.Width));
     for (const int r : FrameRowOrder(desc, image.height - desc.Top)) {
-        budget.Spend(static_cast<std::uint64_t>(desc.Width));
+        budget.Spend(WorkPerGifPixel * static_cast<std::uint64_t>(desc.Width));
         if (DGifGetLine(gif.get(), row.data(), desc.Width) == GIF_ERROR)
             break;
         const int y = desc.Top + r;

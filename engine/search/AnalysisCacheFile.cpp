@@ -424,7 +424,10 @@ void AnalysisCacheFile::DropGoneFilesUnder(const std::vector<std::string>& rows)
 {
     if (!writable_)
         return;
-    for (const auto& [path, entry] : loaded_) {
+    // Not a structured binding: clang 14, which builds the fuzz targets,
+    // cannot capture one in a lambda.
+    for (const auto& loaded : loaded_) {
+        const std::string& path = loaded.first;
         const bool covered =
             std::any_of(rows.begin(), rows.end(), [&path](const std::string& row) { return path.starts_with(row); });
         if (covered && IsGone(path))

@@ -137,7 +137,7 @@ TEST(HostilePictures, PngAncillaryChunksDoNotChangeThePicture)
 TEST(HostilePictures, ProgressiveScansAreBoundedByTheWorkLimit)
 {
     // Ten empty scans are a picture like any other; three thousand pass the
-    // work limit long before their end, which without it would take seconds.
+    // work limit after about a thousand, which without it would take seconds.
     DecodeBudget few;
     const RgbImage decoded = DecodeJpegEighth(AsBytes(test::JpegScanBomb(2000, 2000, 10)), few);
     EXPECT_EQ(decoded.width, 250);
@@ -192,9 +192,9 @@ TEST(HostilePictures, GifFrameIsDecodedOnlyAsFarAsTheScreenReaches)
         ASSERT_EQ(image.width, 16);
         EXPECT_EQ((std::vector<int>{image.Pixel(15, 15)[0], image.Pixel(15, 15)[1], image.Pixel(15, 15)[2]}),
                   (std::vector<int>{200, 100, 50}));
-        // Sixteen rows of 3000 pixels, or the passes up to the last of them
-        // (three passes whole and eight rows of the fourth).
-        EXPECT_LT(budget.Spent(), (interlaced ? 3000u * 1600 : 3000u * 16) + 1000) << interlaced;
+        // Sixteen rows of 3000 pixels, two units each, or the passes up to
+        // the last of them (three passes whole and eight rows of the fourth).
+        EXPECT_LT(budget.Spent(), 2 * 3000u * (interlaced ? 1600 : 16) + 1000) << interlaced;
     }
 }
 
