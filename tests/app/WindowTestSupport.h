@@ -6,6 +6,7 @@
 #include "app/MainForm.h"
 #include "app/PanelWidgets.h"
 #include "app/SearchWorker.h"
+#include "tests/app/PrivateCacheHome.h"
 
 #include <QApplication>
 #include <QColor>
