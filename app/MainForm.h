@@ -10,6 +10,7 @@
 // disabled. Closing during a search asks for a stop and completes once the
 // worker has finished.
 
+#include "dialogs/CacheChoice.h"
 #include "engine/catalogue/Catalogue.h"
 #include "engine/cleanup/CleanupRun.h"
 #include "engine/scanning/FileTypes.h"
@@ -24,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -150,6 +152,8 @@ private:
     QString DuplicatesFoundCaption() const;
     QString ElapsedCaption() const;
     void SearchFinished();
+    // Tells what went wrong with the cache, each thing only the first time.
+    void TellCacheWarnings();
     void WriteSummaryLabels(int picturesReached);
     QString SummaryMessage(bool interrupted) const;
 
@@ -202,6 +206,9 @@ private:
     Catalogue catalogue_;
     FileTypes fileTypes_;
     TrashFolders trashFolders_;
+    std::optional<std::string> cacheFile_;  // where the analyses are kept, when the user has a home folder
+    CacheChoice cacheChoice_;
+    std::set<std::string> toldCacheWarnings_;
     QLocale LocaleFormat;
     std::unique_ptr<SearchWorker> searchWorker_;
     std::uint32_t searchStartTick_ = 0;
