@@ -35,6 +35,7 @@ class QLabel;
 class QListWidget;
 class QMenuBar;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QTimer;
 class QToolButton;
@@ -67,6 +68,9 @@ public:
     SearchWorker& Searcher() { return *searchWorker_; }
     // A pair is being loaded into the preview.
     bool PreviewPending() const;
+    // Called on a decoding thread before each preview picture is decoded;
+    // lets a test count the decodes or hold one. Set it while nothing loads.
+    void SetPreviewDecodeProbe(std::function<void()> probe);
     Catalogue& SearchCatalogue() { return catalogue_; }
     FileTypes& SearchFileTypes() { return fileTypes_; }
     const ResultOrder& SortState() const;
@@ -103,6 +107,8 @@ public:
     // `ListView1SelectionMoved` waits for the selection to rest first.
     void ListView1Click();
     void ListView1SelectionMoved();
+    // Up or Down let go: the selected pair is shown again once the selection rests.
+    void ListView1KeyUp();
     void ListView1ColumnClick(int column);
     void SwapImagesButtonClick();
     void LeftImageClick();
@@ -170,6 +176,10 @@ private:
     // Empties the preview: no pictures, "No Image", no file to act on.
     void ShowNoPair();
     bool ShowsPair(const TPicturePair& pair) const;
+    // `PairLoader` loads `pair`, in either order.
+    bool LoadsPair(const TPicturePair& pair) const;
+    // The room on screen the preview decodes for: the larger of the two sides'.
+    QSize PreviewRoom() const;
     // The picture on `side` when the preview shows it as the selected pair's,
     // else -1: the file buttons and picture clicks act on nothing else.
     int PictureToActOn(PairSide side) const;
@@ -285,8 +295,12 @@ private:
     // Restarted by every move of the selection; the pair loads when it fires.
     QTimer* SelectionRestTimer = nullptr;
     PreviewLoader* PairLoader = nullptr;
+    // Shows that a pair takes a while to load, once it has for `LoadingSignTimer`.
+    QProgressBar* LoadingSign = nullptr;
+    QTimer* LoadingSignTimer = nullptr;
     int requestedPictures_[2] = {-1, -1};  // the pair `PairLoader` loads
-    bool decodeShownPairAgain_ = false;    // once the rest timer fires
+    QSize requestedRoom_;                  // the room it is decoded for
+    bool reloadAtRest_ = false;            // the selected pair is loaded again when the rest timer fires
     // The catalogue's pictures the preview shows on the left and on the right;
     // -1 for a side that shows none of them.
     int shownPictures_[2] = {-1, -1};

@@ -3,6 +3,7 @@
 #include "app/MainForm.h"
 
 #include "app/CacheLocation.h"
+#include "app/PanelColours.h"
 #include "engine/search/AnalysisCacheFile.h"
 
 #include "dialogs/AboutUnit.h"
@@ -16,11 +17,13 @@
 #include "dialogs/SettingsUnit.h"
 #include "dialogs/SvgPictures.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyledItemDelegate>
@@ -36,10 +39,6 @@ namespace {
 constexpr int ListItemHeight = 13;
 constexpr int SpeedButtonSide = 36;
 constexpr int GlyphSide = 24;
-// The captions under the file-action buttons: grey, white while the mouse is
-// over their button.
-const QColor ButtonCaptionGrey(128, 128, 128);
-const QColor ButtonCaptionLit(255, 255, 255);
 
 // Rows of the folder list keep the form's fixed row height.
 class FixedRowHeightDelegate : public QStyledItemDelegate {
@@ -98,26 +97,31 @@ void SetTextColour(QWidget& widget, const QColor& colour)
     widget.setPalette(palette);
 }
 
-// Lights up a button's caption label while the mouse is over the button.
+// The captions under the file-action buttons are muted (grey on the slate of
+// a light style), and in the panel's text colour while the mouse is over
+// their button.
 class CaptionHighlight : public QObject {
 public:
-    CaptionHighlight(QToolButton* button, QLabel* caption) : QObject(button), caption_(caption)
+    CaptionHighlight(QToolButton* button, QLabel* caption)
+        : QObject(button), caption_(caption), colours_(PanelColoursFor(QApplication::palette()))
     {
         button->installEventFilter(this);
+        SetTextColour(*caption_, colours_.mutedText);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Enter)
-            SetTextColour(*caption_, ButtonCaptionLit);
+            SetTextColour(*caption_, colours_.text);
         else if (event->type() == QEvent::Leave)
-            SetTextColour(*caption_, ButtonCaptionGrey);
+            SetTextColour(*caption_, colours_.mutedText);
         return QObject::eventFilter(watched, event);
     }
 
 private:
     QLabel* caption_;
+    PanelColours colours_;
 };
 
 }  // namespace
@@ -282,9 +286,16 @@ void TMainForm::CreateTopPanel(QWidget* parent)
     PressOnReturn(*StartButton);
     connect(StartButton, &QPushButton::clicked, this, &TMainForm::StartButtonClick);
 
+    // The hint takes the bar's width beside the button and wraps when that is
+    // short, so the narrowest window still shows all of it.
     Label1 = MakeLabel(Panel2, QStringLiteral("Label1"), tr("You can drag folders from the file manager"));
-    Label1->adjustSize();
-    Label1->move(464, (48 - Label1->height()) / 2);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    connect(Panel2, &Panel::Resized, Label1, [this] {
+        constexpr int left = 464;
+        constexpr int rightMargin = 8;
+        Label1->setGeometry(left, 0, std::max(0, Panel2->width() - left - rightMargin), Panel2->height());
+    });
 
     auto* layout = new QVBoxLayout(TopPanel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -342,6 +353,10 @@ void TMainForm::CreatePreviewSide(int side, Panel* panel)
         MakeSpeedButton(buttons, QStringLiteral("BrowseImageButton") + n, tr("Browse file"), "browse-file", 51, 0);
     auto* remove =
         MakeSpeedButton(buttons, QStringLiteral("DeleteImageButton") + n, tr("Delete file"), "delete-file", 93, 0);
+    // The hints are the same on both sides; a screen reader's names say which.
+    move->setAccessibleName(side == 1 ? tr("Move left file") : tr("Move right file"));
+    browse->setAccessibleName(side == 1 ? tr("Browse left file") : tr("Browse right file"));
+    remove->setAccessibleName(side == 1 ? tr("Delete left file") : tr("Delete right file"));
     const std::tuple<QToolButton*, const char*, const char*> buttonCaptions[] = {
         {move, "MoveImageLabel", QT_TR_NOOP("move")},
         {browse, "BrowseImageLabel", QT_TR_NOOP("browse")},
@@ -350,7 +365,6 @@ void TMainForm::CreatePreviewSide(int side, Panel* panel)
         QLabel* label = MakeLabel(buttons, QString::fromLatin1(name) + n, tr(text));
         label->setGeometry(button->x() - 6, SpeedButtonSide, SpeedButtonSide + 12, 16);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        SetTextColour(*label, ButtonCaptionGrey);
         new CaptionHighlight(button, label);
     }
 
@@ -405,6 +419,17 @@ void TMainForm::CreateBetweenImagesPanel()
     SwapImagesButton = MakeSpeedButton(BetweenImagesPanel, QStringLiteral("SwapImagesButton"), tr("Swap Images"),
                                        "swap-images", 12, 0);
     connect(SwapImagesButton, &QToolButton::clicked, this, &TMainForm::SwapImagesButtonClick);
+    // A bar that runs while a pair loads; it keeps its room when hidden, so nothing moves.
+    LoadingSign = new QProgressBar(BetweenImagesPanel);
+    LoadingSign->setObjectName(QStringLiteral("LoadingSign"));
+    LoadingSign->setRange(0, 0);
+    LoadingSign->setTextVisible(false);
+    LoadingSign->setFixedSize(44, 6);
+    LoadingSign->setAccessibleName(tr("Loading the pair"));
+    QSizePolicy keepRoom = LoadingSign->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    LoadingSign->setSizePolicy(keepRoom);
+    LoadingSign->hide();
 
     auto* layout = new QVBoxLayout(BetweenImagesPanel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -414,6 +439,8 @@ void TMainForm::CreateBetweenImagesPanel()
     layout->addWidget(PercentLabel, 0, Qt::AlignHCenter);
     layout->addSpacing(8);
     layout->addWidget(SwapImagesButton, 0, Qt::AlignHCenter);
+    layout->addSpacing(8);
+    layout->addWidget(LoadingSign, 0, Qt::AlignHCenter);
     layout->addStretch(1);
 }
 

@@ -15,6 +15,7 @@
 #include "results/SortProcedures.h"
 
 #include <QLabel>
+#include <QProgressBar>
 #include <QStringList>
 #include <QTimer>
 #include <QToolButton>
@@ -28,6 +29,8 @@ namespace {
 // Longer than the keyboard's auto-repeat interval, so that a held arrow key
 // loads no picture until it is let go, and short enough to go unnoticed.
 constexpr int SelectionRestMs = 120;
+// A load that takes longer than this shows the loading sign.
+constexpr int LoadingSignDelayMs = 200;
 
 int SideIndex(PairSide side)
 {
@@ -50,6 +53,7 @@ void TMainForm::SetUpResultList()
     ListView1->setPairModel(PairModel);
     connect(ListView1, &ResultListView::pairActivated, this, &TMainForm::ListView1Click);
     connect(ListView1, &ResultListView::selectionMoved, this, &TMainForm::ListView1SelectionMoved);
+    connect(ListView1, &ResultListView::arrowReleased, this, &TMainForm::ListView1KeyUp);
     SelectionRestTimer = new QTimer(this);
     SelectionRestTimer->setObjectName(QStringLiteral("SelectionRestTimer"));
     SelectionRestTimer->setSingleShot(true);
@@ -59,6 +63,11 @@ void TMainForm::SetUpResultList()
     connect(RightImage, &PictureBox::Resized, this, &TMainForm::PreviewRoomChanged);
     PairLoader = new PreviewLoader(this);
     connect(PairLoader, &PreviewLoader::Loaded, this, &TMainForm::ShowLoadedPair);
+    LoadingSignTimer = new QTimer(this);
+    LoadingSignTimer->setSingleShot(true);
+    LoadingSignTimer->setInterval(LoadingSignDelayMs);
+    connect(PairLoader, &PreviewLoader::Started, LoadingSignTimer, qOverload<>(&QTimer::start));
+    connect(LoadingSignTimer, &QTimer::timeout, this, [this] { LoadingSign->setVisible(PairLoader->Pending()); });
     connect(ListView1, &ResultListView::columnClicked, this, &TMainForm::ListView1ColumnClick);
 }
 
@@ -88,6 +97,19 @@ bool TMainForm::ShowsPair(const TPicturePair& pair) const
     return shownPictures_[0] == pair.PicIndex1 && shownPictures_[1] == pair.PicIndex2;
 }
 
+bool TMainForm::LoadsPair(const TPicturePair& pair) const
+{
+    const int first = requestedPictures_[0], second = requestedPictures_[1];
+    return PairLoader->Pending() &&
+        ((first == pair.PicIndex1 && second == pair.PicIndex2) ||
+         (first == pair.PicIndex2 && second == pair.PicIndex1));
+}
+
+QSize TMainForm::PreviewRoom() const
+{
+    return LeftImage->PictureRoom().expandedTo(RightImage->PictureRoom());
+}
+
 int TMainForm::PictureToActOn(PairSide side) const
 {
     const int row = SelectedPairRow();
@@ -114,10 +136,17 @@ bool TMainForm::PreviewPending() const
     return PairLoader->Pending();
 }
 
+void TMainForm::SetPreviewDecodeProbe(std::function<void()> probe)
+{
+    PairLoader->SetDecodeProbe(std::move(probe));
+}
+
 void TMainForm::ShowNoPair()
 {
     SelectionRestTimer->stop();
     PairLoader->Cancel();
+    LoadingSignTimer->stop();
+    LoadingSign->hide();
     LeftImage->ClearPicture();
     RightImage->ClearPicture();
     ImageLabel1->setText(tr("No Image"));
@@ -133,18 +162,23 @@ void TMainForm::ListView1SelectionMoved()
     // another pair is of no use any more.
     UpdateFileButtons();
     const int row = SelectedPairRow();
-    if (PairLoader->Pending() &&
-        (row < 0 || catalogue_.PairList[row].PicIndex1 != requestedPictures_[0] ||
-         catalogue_.PairList[row].PicIndex2 != requestedPictures_[1]))
+    if (PairLoader->Pending() && (row < 0 || !LoadsPair(catalogue_.PairList[row])))
         PairLoader->Cancel();
+    SelectionRestTimer->start();
+}
+
+void TMainForm::ListView1KeyUp()
+{
+    // Released at every repeat on some platforms: wait for the selection to rest.
+    reloadAtRest_ = true;
     SelectionRestTimer->start();
 }
 
 void TMainForm::ShowRestingSelection()
 {
-    const bool again = std::exchange(decodeShownPairAgain_, false);
+    const bool reload = std::exchange(reloadAtRest_, false);
     const int row = SelectedPairRow();
-    if (row >= 0 && ((!again && ShowsPair(catalogue_.PairList[row])) || PairLoader->Pending()))
+    if (row >= 0 && !reload && (ShowsPair(catalogue_.PairList[row]) || LoadsPair(catalogue_.PairList[row])))
         return;
     ListView1Click();
 }
@@ -152,16 +186,24 @@ void TMainForm::ShowRestingSelection()
 void TMainForm::PreviewRoomChanged()
 {
     const int row = SelectedPairRow();
-    if (row < 0 || !ShowsPair(catalogue_.PairList[row]))
+    if (row < 0)
         return;
-    for (PictureBox* image : {LeftImage, RightImage}) {
+    const TPicturePair& pair = catalogue_.PairList[row];
+    bool sharper = false;
+    if (LoadsPair(pair)) {
+        // Being decoded for less room than there is now: start again at rest.
+        const QSize room = PreviewRoom();
+        sharper = room.width() > requestedRoom_.width() || room.height() > requestedRoom_.height();
+    } else if (ShowsPair(pair)) {
         // Decoded smaller than the picture now has room for: sharpen it, once
         // the resizing has come to rest.
-        if (FitPictureSize(image->NaturalSize(), image->PictureRoom()).width() > image->Picture().width()) {
-            decodeShownPairAgain_ = true;
-            SelectionRestTimer->start();
-            return;
-        }
+        for (const PictureBox* image : {LeftImage, RightImage})
+            sharper = sharper ||
+                FitPictureSize(image->NaturalSize(), image->PictureRoom()).width() > image->Picture().width();
+    }
+    if (sharper) {
+        reloadAtRest_ = true;
+        SelectionRestTimer->start();
     }
 }
 
@@ -175,20 +217,32 @@ void TMainForm::ListView1Click()
     }
     // Decoded for the room on screen: a larger box than the right one's
     // would only waste time.
-    const QSize room = LeftImage->PictureRoom().expandedTo(RightImage->PictureRoom());
     const TPicturePair& pair = catalogue_.PairList[row];
     requestedPictures_[0] = pair.PicIndex1;
     requestedPictures_[1] = pair.PicIndex2;
-    PairLoader->Load(PairPreviewRequestFor(catalogue_, row, room, LocaleFormat));
+    requestedRoom_ = PreviewRoom();
+    PairLoader->Load(PairPreviewRequestFor(catalogue_, row, requestedRoom_, LocaleFormat));
 }
 
 void TMainForm::ShowLoadedPair(const PairPreviewContent& content)
 {
+    LoadingSignTimer->stop();
+    LoadingSign->hide();
+    // Shown only as the pair the selected row holds, in the row's order: a
+    // swap while it loaded turns it round.
+    const int row = SelectedPairRow();
+    if (row < 0)
+        return;
+    const TPicturePair& pair = catalogue_.PairList[row];
+    const int first = content.sides[0].picture, second = content.sides[1].picture;
+    const bool turned = first == pair.PicIndex2 && second == pair.PicIndex1;
+    if (!turned && (first != pair.PicIndex1 || second != pair.PicIndex2))
+        return;
     PictureBox* images[2] = {LeftImage, RightImage};
     QLabel* captions[2] = {ImageLabel1, ImageLabel2};
     QStringList errors;
     for (int side = 0; side < 2; ++side) {
-        const PreviewSideContent& loaded = content.sides[side];
+        const PreviewSideContent& loaded = content.sides[turned ? 1 - side : side];
         // A side that failed to load shows no picture rather than another pair's.
         images[side]->SetPicture(loaded.image, loaded.fullSize);
         captions[side]->setText(loaded.Loaded() ? loaded.caption : tr("No Image"));
@@ -236,10 +290,13 @@ void TMainForm::SwapImagesButtonClick()
     }
     TPicturePair& pair = catalogue_.PairList[row];
     const bool shown = ShowsPair(pair);
+    const bool loading = LoadsPair(pair);
     std::swap(pair.PicIndex1, pair.PicIndex2);
     PairModel->refreshRow(row);
     if (!shown) {
-        ListView1Click();
+        // A load under way goes on and lands the new way round.
+        if (!loading)
+            ListView1Click();
         return;
     }
     // Both pictures are at hand: they change places without being read again.

@@ -1,8 +1,11 @@
 #include "app/PanelWidgets.h"
 
+#include "app/PanelColours.h"
+#include "app/PictureAccessibility.h"
 #include "dialogs/KeyboardPress.h"
 #include "results/PreviewGeometry.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,9 +16,11 @@ Panel::Panel(QWidget* parent, const QString& name, bool coloured) : QWidget(pare
 {
     setObjectName(name);
     if (coloured) {
+        // From the style's palette, not the parent's, which may be a coloured panel.
+        const PanelColours colours = PanelColoursFor(QApplication::palette());
         QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, PanelColour);
-        palette.setColor(QPalette::WindowText, Qt::white);
+        palette.setColor(QPalette::Window, colours.background);
+        palette.setColor(QPalette::WindowText, colours.text);
         setPalette(palette);
         setAutoFillBackground(true);
     }
@@ -32,6 +37,7 @@ PictureBox::PictureBox(QWidget* parent, const QString& name, int margin) : QWidg
     setObjectName(name);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    InstallPictureAccessibility();
 }
 
 void PictureBox::SetPicture(const QImage& picture, QSize naturalSize)

@@ -12,14 +12,12 @@
 
 namespace orvanel {
 
-// The colour of the window's coloured panels; their texts are white.
-inline const QColor PanelColour(96, 106, 133);
-
 class Panel : public QWidget {
     Q_OBJECT
 
 public:
-    // A panel in `PanelColour` with white text when `coloured`, else plain.
+    // A panel in the colours that `PanelColoursFor` gives for the style's
+    // palette when `coloured`, else plain.
     Panel(QWidget* parent, const QString& name, bool coloured);
 
 signals:

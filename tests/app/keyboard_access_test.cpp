@@ -5,6 +5,8 @@
 #include "tests/app/WindowTestSupport.h"
 
 #include <QAccessible>
+#include <QHash>
+#include <QSet>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -114,13 +116,22 @@ void KeyboardAccessTest::iconOnlyButtonsAreNamedByTheirHint()
     TMainForm form;
     const QList<QToolButton*> buttons = form.findChildren<QToolButton*>();
     QVERIFY(buttons.size() >= 12);
+    // The file buttons show the same hint on both sides; their names say which side.
+    const QHash<QString, QString> sided = {
+        {"MoveImageButton1", "Move left file"},      {"BrowseImageButton1", "Browse left file"},
+        {"DeleteImageButton1", "Delete left file"},  {"MoveImageButton2", "Move right file"},
+        {"BrowseImageButton2", "Browse right file"}, {"DeleteImageButton2", "Delete right file"}};
+    QSet<QString> names;
     for (QToolButton* button : buttons) {
         if (button->objectName().startsWith(QStringLiteral("qt_")))
             continue;  // Qt's own, such as the menu bar's extension button
         QVERIFY2(button->text().isEmpty() && !button->toolTip().isEmpty(), qPrintable(button->objectName()));
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
-        QCOMPARE(accessible->text(QAccessible::Name), button->toolTip());
+        const QString name = QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+        QCOMPARE(name, sided.value(button->objectName(), button->toolTip()));
+        QVERIFY2(!names.contains(name), qPrintable(name));
+        names << name;
     }
+    QCOMPARE(Child<QToolButton>(form, "DeleteImageButton2")->toolTip(), QStringLiteral("Delete file"));
 }
 
 void KeyboardAccessTest::picturesAndCaptionsAreDescribed()
@@ -130,6 +141,12 @@ void KeyboardAccessTest::picturesAndCaptionsAreDescribed()
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Child<QWidget>(form, name));
         QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), name);
         QVERIFY2(!accessible->text(QAccessible::Description).isEmpty(), name);
+    }
+    // The pictures are images that can be pressed, as a click opens them.
+    for (const char* name : {"LeftImage", "RightImage"}) {
+        QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(Child<QWidget>(form, name));
+        QCOMPARE(picture->role(), QAccessible::Graphic);
+        QVERIFY(picture->actionInterface());
     }
     // A caption's name is what it shows.
     QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(Child<QLabel>(form, "ImageLabel1"));

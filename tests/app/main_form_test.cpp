@@ -254,6 +254,16 @@ void MainFormTest::windowAndRegionsKeepTheirMinimumSizes()
     QVERIFY(Child<QWidget>(form, "TopPanel")->height() >= 60);
     QVERIFY(Child<QWidget>(form, "CentralPanel")->height() >= 100);
     QVERIFY(Child<QWidget>(form, "BottomPanel")->height() >= 60);
+
+    // The drag hint wraps within the folder bar rather than being cut.
+    auto* hint = Child<QLabel>(form, "Label1");
+    auto* bar = Child<QWidget>(form, "Panel2");
+    QTRY_VERIFY(hint->width() > 0);
+    QVERIFY(hint->geometry().right() < bar->width());
+    QVERIFY(hint->x() >= Child<QWidget>(form, "StartButton")->geometry().right());
+    QVERIFY2(hint->heightForWidth(hint->width()) <= hint->height(),
+             qPrintable(QStringLiteral("%1 high in %2").arg(hint->heightForWidth(hint->width())).arg(hint->height())));
+    QCOMPARE(hint->text(), QStringLiteral("You can drag folders from the file manager"));
 }
 
 void MainFormTest::helpMenuOpensTheWebPage()

@@ -18,8 +18,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include <sys/stat.h>
@@ -86,7 +88,8 @@ private slots:
     void removingTheLastPairEmptiesTheList();
     void enterOrEscapeOnTheDeleteQuestionKeepsTheFile_data();
     void enterOrEscapeOnTheDeleteQuestionKeepsTheFile();
-    void captionsLightUpWhileHovered();
+    void captionsAreReadableAndLightUpWhileHovered_data();
+    void captionsAreReadableAndLightUpWhileHovered();
 
 private:
     // Writes `files`, searches them and selects `row` in the preview.
@@ -424,23 +427,57 @@ void PictureActionsTest::enterOrEscapeOnTheDeleteQuestionKeepsTheFile()
     QCOMPARE(Rows(form).size(), 4);
 }
 
-void PictureActionsTest::captionsLightUpWhileHovered()
+void PictureActionsTest::captionsAreReadableAndLightUpWhileHovered_data()
 {
+    QTest::addColumn<QPalette>("style");
+    QTest::newRow("light") << QApplication::palette();
+    // A dark style's palette: light text on a dark window.
+    QTest::newRow("dark") << QPalette(QColor(60, 60, 60), QColor(45, 45, 45));
+}
+
+// WCAG 2 asks 4.5:1 for text; the captions are muted, but not below that.
+void PictureActionsTest::captionsAreReadableAndLightUpWhileHovered()
+{
+    QFETCH(QPalette, style);
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(style);
+    const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    const auto contrast = [&luminance](const QColor& a, const QColor& b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+
     TMainForm form;
     const auto colour = [&form](const char* label) {
         return Child<QLabel>(form, label)->palette().color(QPalette::WindowText);
     };
-    const QColor grey(128, 128, 128);
+    const QColor panel = Child<QWidget>(form, "ImageButtonsPanel1")->palette().color(QPalette::Window);
+    const QColor text = Child<QWidget>(form, "ImageButtonsPanel1")->palette().color(QPalette::WindowText);
+    // The slate darkens with a dark style.
+    QCOMPARE(panel.lightness() < 100, style.color(QPalette::Window).lightness() < 128);
+    const QColor muted = colour("MoveImageLabel1");
+    QVERIFY(muted != text);
     for (const char* label : {"MoveImageLabel1", "BrowseImageLabel1", "DeleteImageLabel1", "MoveImageLabel2",
-                              "BrowseImageLabel2", "DeleteImageLabel2"})
-        QCOMPARE(colour(label), grey);
+                              "BrowseImageLabel2", "DeleteImageLabel2"}) {
+        QCOMPARE(colour(label), muted);
+        QVERIFY2(contrast(colour(label), panel) >= 4.5, qPrintable(QString::number(contrast(colour(label), panel))));
+    }
+    for (const char* label : {"ImageLabel1", "PercentLabel", "SimilarityLabel", "FoldersCaptionLabel", "Label1"})
+        QVERIFY2(contrast(Child<QLabel>(form, label)->palette().color(QPalette::WindowText), panel) >= 4.5, label);
+
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(Child<QToolButton>(form, "BrowseImageButton2"), &enter);
-    QCOMPARE(colour("BrowseImageLabel2"), QColor(Qt::white));
-    QCOMPARE(colour("BrowseImageLabel1"), grey);
+    QCOMPARE(colour("BrowseImageLabel2"), text);
+    QCOMPARE(colour("BrowseImageLabel1"), muted);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(Child<QToolButton>(form, "BrowseImageButton2"), &leave);
-    QCOMPARE(colour("BrowseImageLabel2"), grey);
+    QCOMPARE(colour("BrowseImageLabel2"), muted);
 }
 
 QTEST_MAIN(PictureActionsTest)

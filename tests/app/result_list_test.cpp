@@ -10,7 +10,9 @@
 #include "results/widgets/ResultListView.h"
 #include "results/SortProcedures.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -97,6 +99,7 @@ private slots:
     void swapDuringALoadEndsInTheRowsOrder_data();
     void swapDuringALoadEndsInTheRowsOrder();
     void heldArrowKeyDecodesAtMostTwoPairs();
+    void aSlowLoadShowsTheLoadingSign();
     void pictureClickOpensTheFile();
     void browseShowsTheFolder();
 
@@ -208,10 +211,10 @@ void ResultListTest::clickAndArrowKeyShowThePair()
     QCOMPARE(Caption(form, "ImageLabel2"), CaptionOf("c2.jpg", {240, 180}));
     QCOMPARE(Caption(form, "PercentLabel"), Cell(form, 2, 2) + "%");
 
+    // The arrow's release shows the pair once the selection has rested.
     QTest::keyClick(List(form), Qt::Key_Up);
     QCOMPARE(List(form)->selectedRow(), 1);
-    QVERIFY(WaitForPreview(form));
-    QCOMPARE(Caption(form, "ImageLabel1"), CaptionOf("b1.jpg", {600, 450}));
+    QTRY_COMPARE(Caption(form, "ImageLabel1"), CaptionOf("b1.jpg", {600, 450}));
     QCOMPARE(Caption(form, "ImageLabel2"), CaptionOf("b2.jpg", {400, 300}));
     QVERIFY(messages_.empty());
 }
@@ -506,6 +509,30 @@ void ResultListTest::heldArrowKeyDecodesAtMostTwoPairs()
         return false;
     });
     ExpectPreviewShowsSelectedPair(form, questions);
+}
+
+// No sign for a quick load; one once a load has taken about 200 ms.
+void ResultListTest::aSlowLoadShowsTheLoadingSign()
+{
+    std::atomic<bool> hold{true};
+    TMainForm form;
+    Search(form);
+    auto* sign = Child<QWidget>(form, "LoadingSign");
+    QVERIFY(!sign->isVisible());
+    form.SetPreviewDecodeProbe([&hold] {
+        for (int waited = 0; hold && waited < 2000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    ResultListView* list = List(form);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 0)).center());
+    QTRY_VERIFY(sign->isVisible());
+    QVERIFY(clock.elapsed() >= 190);
+    QVERIFY(QAccessible::queryAccessibleInterface(sign)->text(QAccessible::Name) == QStringLiteral("Loading the pair"));
+    hold = false;
+    QVERIFY(WaitForPreview(form));
+    QVERIFY(!sign->isVisible());
 }
 
 void ResultListTest::pictureClickOpensTheFile()
