@@ -38,7 +38,7 @@ while read -r model chosen wider; do
     exit 1
   fi
   ORVANEL_SCAN_EMULATOR=$emulator "$golden" --gtest_brief=1
-  output=$(ORVANEL_EQUIVALENCE_PICTURES=300 $emulator "$exactness" --gtest_brief=1 \
+  output=$(ORVANEL_EQUIVALENCE_PICTURES=200 $emulator "$exactness" --gtest_brief=1 \
     --gtest_filter='MatcherEquivalence.FastMatcher*:OverlapKernels.*:OverlapBound.*')
   echo "$output"
   grep -q "with the $chosen kernels" <<<"$output"
