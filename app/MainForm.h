@@ -10,15 +10,17 @@
 // disabled. Closing during a search asks for a stop and completes once the
 // worker has finished.
 
+#include "app/MessageDialogs.h"
+#include "app/PreviewSide.h"
 #include "engine/catalogue/Catalogue.h"
 #include "engine/scanning/FileTypes.h"
-#include "app/MessageDialogs.h"
-#include "results/PictureActionFlow.h"
 #include "engine/scanning/TrashFolders.h"
+#include "results/PictureActionFlow.h"
 
 #include <QLocale>
 #include <QMainWindow>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,10 +40,8 @@ class QUrl;
 
 namespace orvanel {
 
-class Panel;
 class PairListModel;
 struct ResultOrder;
-class PictureBox;
 class PreviewLoader;
 struct PairPreviewContent;
 class ResultListView;
@@ -123,7 +123,8 @@ private:
     void CreateTopPanel(QWidget* parent);
     void CreateCentralPanel(QWidget* parent);
     void CreateBottomPanel(QWidget* parent);
-    void CreatePreviewSide(int side, Panel* panel);
+    PreviewSide& Side(PairSide side) { return previewSides_[static_cast<std::size_t>(side)]; }
+    const PreviewSide& Side(PairSide side) const { return previewSides_[static_cast<std::size_t>(side)]; }
     void CreateBetweenImagesPanel();
     void SetTabOrder();
     void ShowSamplePictures();
@@ -228,22 +229,7 @@ private:
     QLabel* FilesCountLabel = nullptr;
     QLabel* CurrentDuplicatesFoundLabel = nullptr;
     QLabel* TimeLabel = nullptr;
-    Panel* ImagePanel1 = nullptr;
-    Panel* ImagePanel2 = nullptr;
-    Panel* ImageTextPanel1 = nullptr;
-    Panel* ImageTextPanel2 = nullptr;
-    PictureBox* LeftImage = nullptr;
-    PictureBox* RightImage = nullptr;
-    QLabel* ImageLabel1 = nullptr;
-    QLabel* ImageLabel2 = nullptr;
-    Panel* ImageButtonsPanel1 = nullptr;
-    Panel* ImageButtonsPanel2 = nullptr;
-    QToolButton* MoveImageButton1 = nullptr;
-    QToolButton* BrowseImageButton1 = nullptr;
-    QToolButton* DeleteImageButton1 = nullptr;
-    QToolButton* MoveImageButton2 = nullptr;
-    QToolButton* BrowseImageButton2 = nullptr;
-    QToolButton* DeleteImageButton2 = nullptr;
+    std::array<PreviewSide, 2> previewSides_{PreviewSide(PairSide::Left), PreviewSide(PairSide::Right)};
     Panel* BetweenImagesPanel = nullptr;
     QLabel* SimilarityLabel = nullptr;
     QLabel* PercentLabel = nullptr;
@@ -261,9 +247,6 @@ private:
     PreviewLoader* PairLoader = nullptr;
     int requestedPictures_[2] = {-1, -1};  // the pair `PairLoader` loads
     bool decodeShownPairAgain_ = false;    // once the rest timer fires
-    // The catalogue's pictures the preview shows on the left and on the right;
-    // -1 for a side that shows none of them.
-    int shownPictures_[2] = {-1, -1};
 
     QTimer* Timer1 = nullptr;
     TFolderDialog* AddFolderDialog = nullptr;

@@ -3,7 +3,6 @@
 #include "app/MainForm.h"
 
 #include "results/widgets/DesktopHandoff.h"
-#include "app/PanelWidgets.h"
 #include "dialogs/FolderDialog.h"
 #include "results/PairListModel.h"
 #include "engine/errors/Error.h"
@@ -13,7 +12,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
-#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 
@@ -54,17 +52,16 @@ std::optional<Error> TMainForm::MoveFileOffTheWindowsThread(PairSide side, const
     moving_ = true;
     std::vector<QWidget*> controls = ControlsLockedDuringSearch();
     controls.push_back(StartButton);
-    controls.push_back(LeftImage);
-    controls.push_back(RightImage);
+    for (const PreviewSide& preview : previewSides_)
+        controls.push_back(preview.PictureControl());
     std::vector<std::pair<QWidget*, bool>> locked;
     for (QWidget* control : controls) {
         locked.emplace_back(control, control->isEnabled());
         control->setEnabled(false);
     }
     StartSearch1->setEnabled(false);
-    QLabel* caption = side == PairSide::Left ? ImageLabel1 : ImageLabel2;
-    const QString shownCaption = caption->text();
-    caption->setText(tr("Moving..."));
+    const QString shownCaption = Side(side).Caption();
+    Side(side).SetCaption(tr("Moving..."));
     QApplication::setOverrideCursor(Qt::BusyCursor);
 
     // The result comes back through the window's event queue, which the loop
@@ -93,7 +90,7 @@ std::optional<Error> TMainForm::MoveFileOffTheWindowsThread(PairSide side, const
     mover.join();
 
     QApplication::restoreOverrideCursor();
-    caption->setText(shownCaption);
+    Side(side).SetCaption(shownCaption);
     StartSearch1->setEnabled(true);
     for (const auto& [control, enabled] : locked)
         control->setEnabled(enabled);

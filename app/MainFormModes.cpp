@@ -29,9 +29,14 @@ constexpr unsigned long ModeSwitchPauseMs = 100;
 
 std::vector<QWidget*> TMainForm::ControlsLockedDuringSearch() const
 {
-    return {DirectoriesListBox,     AddFolderButton,    RemoveFolderButton, MoveFolderUpButton, MoveFolderDownButton,
-            ClearDirectoriesButton, SwapImagesButton,   MoveImageButton1,   BrowseImageButton1, DeleteImageButton1,
-            MoveImageButton2,       BrowseImageButton2, DeleteImageButton2, ListView1};
+    std::vector<QWidget*> controls = {DirectoriesListBox, AddFolderButton,      RemoveFolderButton,
+                                      MoveFolderUpButton, MoveFolderDownButton, ClearDirectoriesButton,
+                                      SwapImagesButton};
+    for (const PreviewSide& side : previewSides_)
+        for (QToolButton* button : side.FileButtons())
+            controls.push_back(button);
+    controls.push_back(ListView1);
+    return controls;
 }
 
 void TMainForm::EnterSearchMode()
@@ -47,8 +52,8 @@ void TMainForm::EnterSearchMode()
     ShowNoPair();
     StartButton->setText(tr("Stop Search"));
     StartSearch1->setText(tr("&Stop Search"));
-    for (PictureBox* image : {LeftImage, RightImage})
-        image->setEnabled(false);
+    for (PreviewSide& side : previewSides_)
+        side.PictureControl()->setEnabled(false);
     SetSearchPanelHeight(CentralPanel->height());
     shown_ = {};
     ShowProgressCaptions();
@@ -63,8 +68,8 @@ void TMainForm::EnterIdleMode()
     About1->setEnabled(true);
     StartButton->setText(tr("Start Search"));
     StartSearch1->setText(tr("&Start Search"));
-    LeftImage->setEnabled(true);
-    RightImage->setEnabled(true);
+    for (PreviewSide& side : previewSides_)
+        side.PictureControl()->setEnabled(true);
     UpdateFileButtons();
     SetSearchPanelHeight(0);
     QThread::msleep(ModeSwitchPauseMs);
