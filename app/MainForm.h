@@ -7,9 +7,12 @@
 // shows. A search (`SearchWorker`) gets a copy of the folder rows, file types
 // and trash folders and hands back a new catalogue when it ends; meanwhile the
 // window keeps the controls that could change the request or the results
-// disabled. Closing during a search asks for a stop and completes once the
-// worker has finished.
+// disabled. Long file work (a move) runs off the window's thread through
+// `BusyWork`, with the window in busy mode meanwhile. Closing during a search
+// asks for a stop and completes once the worker has finished; closing while
+// busy completes once the work has ended.
 
+#include "app/BusyWork.h"
 #include "app/MessageDialogs.h"
 #include "app/PreviewSide.h"
 #include "engine/catalogue/Catalogue.h"
@@ -66,8 +69,8 @@ public:
     Catalogue& SearchCatalogue() { return catalogue_; }
     FileTypes& SearchFileTypes() { return fileTypes_; }
     const ResultOrder& SortState() const;
-    // A move's file operation is running off the window's thread.
-    bool IsMoving() const { return moving_; }
+    // File work runs off the window's thread (busy mode).
+    bool IsBusy() const { return busyWork_.IsBusy(); }
     // Called on that thread before each move's file operation; lets a test
     // hold a move there.
     void SetMoveProbe(std::function<void()> probe) { moveProbe_ = std::move(probe); }
@@ -132,6 +135,10 @@ private:
     void SetSearchPanelHeight(int height);
     // The folder editing, preview and result controls: unusable while a search runs.
     std::vector<QWidget*> ControlsLockedDuringSearch() const;
+    // Busy mode: every control that could start other work or change the
+    // results is disabled until the work has ended, when each gets back the
+    // state it had.
+    void ShowBusy(bool busy);
 
     void AppendFolderRow(const std::string& row);
     int SelectedFolderRow() const;
@@ -168,15 +175,10 @@ private:
     void UpdateFileButtons();
     void OpenPicture(PairSide side);
 
-    FileActionPrompts FileActionDialogs(PairSide side);
-    // Runs a move or delete and then refreshes the list and the preview.
-    void RunFileAction(FileActionOutcome (*action)(Catalogue&, int, PairSide, const FileActionPrompts&), PairSide side);
-    // MoveFileNoReplace on a thread of its own, which for a move across file
-    // systems copies the whole file. Meanwhile the window keeps painting, says
-    // on `side`'s caption that a move is in progress, and keeps disabled every
-    // control that could start another action or change the results.
-    std::optional<Error> MoveFileOffTheWindowsThread(PairSide side, const std::string& source,
-                                                     const std::string& target);
+    FileActionPrompts FileActionDialogs();
+    // Runs the part of a move or delete that changes the results, and then
+    // refreshes the list and the preview.
+    void ApplyFileAction(const std::function<FileActionOutcome()>& action);
 
     // The progress of the running search, or of the last one, as shown.
     struct ShownCounts {
@@ -193,8 +195,9 @@ private:
     std::unique_ptr<SearchWorker> searchWorker_;
     std::uint32_t searchStartTick_ = 0;
     ShownCounts shown_;
-    bool closeRequested_ = false;  // the window closes once the running search or move has ended
-    bool moving_ = false;
+    bool closeRequested_ = false;  // the window closes once the running search or file work has ended
+    BusyWork busyWork_;
+    std::vector<std::pair<QWidget*, bool>> lockedWhileBusy_;  // with the state each had before
     std::function<void()> moveProbe_;
     int searchPanelHeight_ = 0;
     MessageSink ShowMessage;

@@ -98,6 +98,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), searchWorker_(std::
     connect(searchWorker_.get(), &SearchWorker::PicturesCounted, this, &TMainForm::ShowPicturesCounted);
     connect(searchWorker_.get(), &SearchWorker::PairsFound, this, &TMainForm::ShowPairsFound);
     connect(searchWorker_.get(), &SearchWorker::Finished, this, &TMainForm::SearchFinished);
+    connect(&busyWork_, &BusyWork::BusyChanged, this, &TMainForm::ShowBusy);
+    connect(&busyWork_, &BusyWork::JobEnded, this, [this] {
+        if (closeRequested_)
+            close();  // asked for while the work ran
+    });
 
     resize(784, 522 + menuBar()->sizeHint().height());
     setMinimumSize(600, 470);

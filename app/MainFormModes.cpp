@@ -11,6 +11,7 @@
 #include "dialogs/SettingsUnit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QLabel>
@@ -37,6 +38,28 @@ std::vector<QWidget*> TMainForm::ControlsLockedDuringSearch() const
             controls.push_back(button);
     controls.push_back(ListView1);
     return controls;
+}
+
+void TMainForm::ShowBusy(bool busy)
+{
+    if (!busy) {
+        QApplication::restoreOverrideCursor();
+        StartSearch1->setEnabled(true);
+        for (const auto& [control, enabled] : lockedWhileBusy_)
+            control->setEnabled(enabled);
+        lockedWhileBusy_.clear();
+        return;
+    }
+    std::vector<QWidget*> controls = ControlsLockedDuringSearch();
+    controls.push_back(StartButton);
+    for (const PreviewSide& side : previewSides_)
+        controls.push_back(side.PictureControl());
+    for (QWidget* control : controls) {
+        lockedWhileBusy_.emplace_back(control, control->isEnabled());
+        control->setEnabled(false);
+    }
+    StartSearch1->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
 }
 
 void TMainForm::EnterSearchMode()
@@ -88,8 +111,8 @@ void TMainForm::CentralPanelResize()
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    if (moving_) {
-        // The move's result still has to reach the results: close after it.
+    if (IsBusy()) {
+        // The work's result still has to reach the results: close after it.
         closeRequested_ = true;
         event->ignore();
         return;

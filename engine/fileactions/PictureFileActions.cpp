@@ -27,18 +27,6 @@ void RemovePictureFromResults(Catalogue& catalogue, int picIndex)
     pairs.shrink_to_fit();
 }
 
-void RemovePicturesFromResults(Catalogue& catalogue, const std::vector<int>& picIndices)
-{
-    std::vector<bool> removed(static_cast<std::size_t>(catalogue.PictureCount()));
-    for (const int picIndex : picIndices) {
-        if (IsPictureIndex(catalogue, picIndex))
-            removed[picIndex] = true;
-    }
-    std::erase_if(catalogue.PairList,
-                  [&removed](const TPicturePair& pair) { return removed[pair.PicIndex1] || removed[pair.PicIndex2]; });
-    catalogue.PairList.shrink_to_fit();
-}
-
 CataloguedFileState CheckCataloguedFile(const Catalogue& catalogue, int picIndex)
 {
     struct stat info {};
@@ -62,19 +50,6 @@ std::optional<Error> DeletePicture(Catalogue& catalogue, int picIndex)
     if (!IsPictureIndex(catalogue, picIndex))
         return Error(ErrorKind::NotInResults);
     if (std::optional<Error> error = DeleteFilePermanently(catalogue.FullPath(picIndex)))
-        return error;
-    RemovePictureFromResults(catalogue, picIndex);
-    return std::nullopt;
-}
-
-std::optional<Error> MovePicture(Catalogue& catalogue, int picIndex, const std::string& targetFolder,
-                                 const FileMove& moveFile)
-{
-    if (!IsPictureIndex(catalogue, picIndex))
-        return Error(ErrorKind::NotInResults);
-    const TPicInfo& picture = catalogue.PicList[picIndex];
-    if (std::optional<Error> error =
-            moveFile(catalogue.FullPath(picture), MoveTargetPath(targetFolder, picture.FileName)))
         return error;
     RemovePictureFromResults(catalogue, picIndex);
     return std::nullopt;
