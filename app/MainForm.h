@@ -15,6 +15,7 @@
 #include "app/BusyWork.h"
 #include "app/MessageDialogs.h"
 #include "app/PreviewSide.h"
+#include "dialogs/CacheChoice.h"
 #include "engine/catalogue/Catalogue.h"
 #include "engine/scanning/FileTypes.h"
 #include "engine/scanning/TrashFolders.h"
@@ -28,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -152,6 +154,8 @@ private:
     QString DuplicatesFoundCaption() const;
     QString ElapsedCaption() const;
     void SearchFinished();
+    // Tells what went wrong with the cache, each thing only the first time.
+    void TellCacheWarnings();
     void WriteSummaryLabels(int picturesReached);
     QString SummaryMessage(bool interrupted) const;
 
@@ -191,6 +195,9 @@ private:
     Catalogue catalogue_;
     FileTypes fileTypes_;
     TrashFolders trashFolders_;
+    std::optional<std::string> cacheFile_;  // where the analyses are kept, when the user has a home folder
+    CacheChoice cacheChoice_;
+    std::set<std::string> toldCacheWarnings_;
     QLocale LocaleFormat;
     std::unique_ptr<SearchWorker> searchWorker_;
     std::uint32_t searchStartTick_ = 0;

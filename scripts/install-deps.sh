@@ -7,8 +7,8 @@ packages=(
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libjpeg62-turbo-dev libpng-dev libgif-dev libsqlite3-dev
   libgtest-dev libgmock-dev
-  xvfb xauth xdotool imagemagick fonts-wine
-  dpkg-dev file desktop-file-utils appstream
+  xvfb xauth xdotool x11-utils imagemagick fonts-wine
+  dpkg-dev file desktop-file-utils appstream lintian
   dbus-daemon at-spi2-core python3-pyatspi
   clang libclang-rt-dev
   "$@"
