@@ -17,6 +17,7 @@
 #include "app/PreviewSide.h"
 #include "dialogs/CacheChoice.h"
 #include "engine/catalogue/Catalogue.h"
+#include "engine/cleanup/CleanupRun.h"
 #include "engine/scanning/FileTypes.h"
 #include "engine/scanning/TrashFolders.h"
 #include "results/PictureActionFlow.h"
@@ -31,6 +32,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -114,6 +116,10 @@ public:
     void DeleteImageButtonClick(PairSide side);
     void BrowseImageButtonClick(PairSide side);
 
+    // Clean-up of whole groups of similar pictures, and its undo.
+    void CleanUpDuplicates1Click();
+    void UndoCleanUp1Click();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -184,6 +190,11 @@ private:
     // refreshes the list and the preview.
     void ApplyFileAction(const std::function<FileActionOutcome()>& action);
 
+    // Clean-up: enabled in idle mode when there are pairs; undo when the last
+    // clean-up moved files.
+    void UpdateCleanupActions();
+    void FinishCleanup(const CleanupReport& report);
+
     // The progress of the running search, or of the last one, as shown.
     struct ShownCounts {
         int reached = 0;
@@ -206,6 +217,7 @@ private:
     BusyWork busyWork_;
     std::vector<std::pair<QWidget*, bool>> lockedWhileBusy_;  // with the state each had before
     std::function<void()> moveProbe_;
+    std::vector<MovedFile> lastCleanup_;  // what Undo Last Clean-Up puts back
     int searchPanelHeight_ = 0;
     MessageSink ShowMessage;
     QuestionSink AskQuestion;
@@ -216,6 +228,9 @@ private:
     QAction* StartSearch1 = nullptr;
     QAction* Exit1 = nullptr;
     QAction* Settings1 = nullptr;
+    QMenu* CleanUp1 = nullptr;
+    QAction* CleanUpDuplicates1 = nullptr;
+    QAction* UndoCleanUp1 = nullptr;
     QMenu* Help1 = nullptr;
     QAction* Visitprogramswebsite1 = nullptr;
     QAction* About1 = nullptr;

@@ -71,7 +71,7 @@ void TMainForm::MoveImageButtonClick(PairSide side)
     if (IsBusy() || PictureToActOn(side) < 0)
         return;
     const int selected = SelectedPairRow();
-    const std::optional<PlannedMove> move = PlanMoveOfSelectedPicture(catalogue_, selected, side, FileActionDialogs());
+    const std::optional<ChosenMove> move = PlanMoveOfSelectedPicture(catalogue_, selected, side, FileActionDialogs());
     if (!move)
         return;
 

@@ -48,6 +48,7 @@ void TMainForm::ShowBusy(bool busy)
         for (const auto& [control, enabled] : lockedWhileBusy_)
             control->setEnabled(enabled);
         lockedWhileBusy_.clear();
+        UpdateCleanupActions();
         return;
     }
     std::vector<QWidget*> controls = ControlsLockedDuringSearch();
@@ -60,6 +61,7 @@ void TMainForm::ShowBusy(bool busy)
     }
     StartSearch1->setEnabled(false);
     QApplication::setOverrideCursor(Qt::BusyCursor);
+    UpdateCleanupActions();
 }
 
 void TMainForm::EnterSearchMode()
@@ -68,6 +70,8 @@ void TMainForm::EnterSearchMode()
         control->setEnabled(false);
     Settings1->setEnabled(false);
     About1->setEnabled(false);
+    CleanUpDuplicates1->setEnabled(false);
+    UndoCleanUp1->setEnabled(false);
     ScannedCountLabel->setText(tr("Files scanned: 0"));
     ScannedCountLabel->adjustSize();
     DuplicatesFoundLabel->setText(tr("Duplicates found: 0"));
@@ -94,6 +98,7 @@ void TMainForm::EnterIdleMode()
     for (PreviewSide& side : previewSides_)
         side.PictureControl()->setEnabled(true);
     UpdateFileButtons();
+    UpdateCleanupActions();
     SetSearchPanelHeight(0);
     QThread::msleep(ModeSwitchPauseMs);
 }

@@ -73,8 +73,8 @@ FileActionOutcome DeleteSelectedPicture(Catalogue& catalogue, int selectedRow, P
     return Refreshed(catalogue, selectedRow);
 }
 
-std::optional<PlannedMove> PlanMoveOfSelectedPicture(const Catalogue& catalogue, int selectedRow, PairSide side,
-                                                     const FileActionPrompts& prompts)
+std::optional<ChosenMove> PlanMoveOfSelectedPicture(const Catalogue& catalogue, int selectedRow, PairSide side,
+                                                    const FileActionPrompts& prompts)
 {
     const int picture = PictureToActOn(catalogue, selectedRow, side, prompts);
     if (picture < 0)
@@ -83,10 +83,10 @@ std::optional<PlannedMove> PlanMoveOfSelectedPicture(const Catalogue& catalogue,
     const std::optional<std::string> folder = prompts.pickFolder(MoveFolderDialogCaption(fileName));
     if (!folder || PictureToActOn(catalogue, selectedRow, side, prompts) < 0)
         return std::nullopt;
-    return PlannedMove{picture, catalogue.FullPath(picture), MoveTargetPath(*folder, fileName)};
+    return ChosenMove{picture, catalogue.FullPath(picture), MoveTargetPath(*folder, fileName)};
 }
 
-FileActionOutcome FinishMove(Catalogue& catalogue, int selectedRow, const PlannedMove& move,
+FileActionOutcome FinishMove(Catalogue& catalogue, int selectedRow, const ChosenMove& move,
                              const std::optional<Error>& moveError, const FileActionPrompts& prompts)
 {
     if (moveError) {

@@ -50,7 +50,7 @@ FileActionOutcome DeleteSelectedPicture(Catalogue& catalogue, int selectedRow, P
 // A move the user asked for, up to its file operation: MoveFileNoReplace from
 // `source` to `target`, which needs nothing else and may run on any thread (a
 // move across file systems copies the whole file).
-struct PlannedMove {
+struct ChosenMove {
     int picture = -1;
     std::string source;
     std::string target;  // in the chosen folder, under the file's own name
@@ -59,13 +59,13 @@ struct PlannedMove {
 // The move button before the file operation: the same checks as delete, then
 // the folder picker, and the checks again. No value when nothing is to be
 // moved (the reason was shown where there is one).
-std::optional<PlannedMove> PlanMoveOfSelectedPicture(const Catalogue& catalogue, int selectedRow, PairSide side,
-                                                     const FileActionPrompts& prompts);
+std::optional<ChosenMove> PlanMoveOfSelectedPicture(const Catalogue& catalogue, int selectedRow, PairSide side,
+                                                    const FileActionPrompts& prompts);
 // The move button after the file operation ended with `moveError`: on success
 // the picture's pairs leave the results and the move is reported; on failure
 // the error code is shown and the catalogue is unchanged. `selectedRow` is
 // the row selected when the move was planned.
-FileActionOutcome FinishMove(Catalogue& catalogue, int selectedRow, const PlannedMove& move,
+FileActionOutcome FinishMove(Catalogue& catalogue, int selectedRow, const ChosenMove& move,
                              const std::optional<Error>& moveError, const FileActionPrompts& prompts);
 
 // The full path that the open, browse and reveal actions of `side` act on, or

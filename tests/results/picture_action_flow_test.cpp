@@ -39,7 +39,7 @@ protected:
     // The move button as the window runs it, with the file operation in between.
     FileActionOutcome MoveSelectedPicture(int row, PairSide side)
     {
-        const std::optional<PlannedMove> move = PlanMoveOfSelectedPicture(catalogue_, row, side, prompts_);
+        const std::optional<ChosenMove> move = PlanMoveOfSelectedPicture(catalogue_, row, side, prompts_);
         if (!move)
             return {};
         return FinishMove(catalogue_, row, *move, MoveFileNoReplace(move->source, move->target), prompts_);
@@ -193,7 +193,7 @@ TEST_F(PictureActionFlow, AFileGoneBeforeItsMoveRanKeepsThePairs)
 {
     TemporaryFolder target;
     chosenFolder_ = target.Folder();
-    const std::optional<PlannedMove> move = PlanMoveOfSelectedPicture(catalogue_, 1, PairSide::Left, prompts_);
+    const std::optional<ChosenMove> move = PlanMoveOfSelectedPicture(catalogue_, 1, PairSide::Left, prompts_);
     ASSERT_TRUE(move);
     fs::remove(move->source);
     const FileActionOutcome outcome =
