@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds everything and runs every test, makes the
+# Installs the dependencies, builds everything and runs every test, builds the
+# scanner for arm64 and compares its results under an emulator, makes the
 # Debian package and checks it; then builds and runs the suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer and replays the fuzz corpora.
 set -euo pipefail
@@ -7,6 +8,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
+scripts/test-arm64.sh build
 scripts/package.sh
 scripts/check-package.sh
 scripts/test-sanitizers.sh

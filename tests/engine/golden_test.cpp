@@ -26,12 +26,21 @@ QJsonObject ReadJson(const QByteArray& bytes)
     return document.object();
 }
 
+// The scanner built with the test, or the command in ORVANEL_GOLDEN_SCANNER
+// (words split at spaces), such as another processor's build under an emulator.
+QStringList ScannerCommand()
+{
+    const QString command = qEnvironmentVariable("ORVANEL_GOLDEN_SCANNER");
+    return command.isEmpty() ? QStringList{ORVANEL_SCAN} : command.split(' ', Qt::SkipEmptyParts);
+}
+
 QJsonObject RunScanner(const QStringList& typeArguments)
 {
     QProcess scanner;
     scanner.setWorkingDirectory(GOLDEN_DIR "/pictures");
-    scanner.start(ORVANEL_SCAN, typeArguments + QStringList{"--json", "--signatures", "a", "b"});
-    EXPECT_TRUE(scanner.waitForFinished(60000));
+    const QStringList command = ScannerCommand();
+    scanner.start(command.front(), command.mid(1) + typeArguments + QStringList{"--json", "--signatures", "a", "b"});
+    EXPECT_TRUE(scanner.waitForFinished(180000));
     EXPECT_EQ(scanner.exitCode(), 0) << scanner.readAllStandardError().toStdString();
     return ReadJson(scanner.readAllStandardOutput());
 }
