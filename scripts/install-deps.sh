@@ -11,8 +11,9 @@ packages=(
   dpkg-dev file desktop-file-utils appstream lintian
   dbus-daemon at-spi2-core python3-pyatspi
   clang libclang-rt-dev
+  qemu-user
   # The arm64 build and its run under an emulator (scripts/test-arm64.sh).
-  g++-aarch64-linux-gnu qemu-user ccache
+  g++-aarch64-linux-gnu ccache
   libjpeg62-turbo-dev:arm64 libpng-dev:arm64 libgif-dev:arm64 libsqlite3-dev:arm64 qt6-base-dev:arm64
   "$@"
 )
