@@ -11,6 +11,7 @@ packages=(
   dpkg-dev file desktop-file-utils appstream lintian
   dbus-daemon at-spi2-core python3-pyatspi
   clang libclang-rt-dev
+  qemu-user
   "$@"
 )
 missing=()
