@@ -32,19 +32,6 @@ constexpr int SelectionRestMs = 120;
 // A load that takes longer than this shows the loading sign.
 constexpr int LoadingSignDelayMs = 200;
 
-int SideIndex(PairSide side)
-{
-    return side == PairSide::Left ? 0 : 1;
-}
-
-void SwapPictures(PictureBox& a, PictureBox& b)
-{
-    const QImage picture = a.Picture();
-    const QSize naturalSize = a.NaturalSize();
-    a.SetPicture(b.Picture(), b.NaturalSize());
-    b.SetPicture(picture, naturalSize);
-}
-
 }  // namespace
 
 void TMainForm::SetUpResultList()
@@ -59,8 +46,8 @@ void TMainForm::SetUpResultList()
     SelectionRestTimer->setSingleShot(true);
     SelectionRestTimer->setInterval(SelectionRestMs);
     connect(SelectionRestTimer, &QTimer::timeout, this, &TMainForm::ShowRestingSelection);
-    connect(LeftImage, &PictureBox::Resized, this, &TMainForm::PreviewRoomChanged);
-    connect(RightImage, &PictureBox::Resized, this, &TMainForm::PreviewRoomChanged);
+    for (PreviewSide& side : previewSides_)
+        connect(&side, &PreviewSide::PictureRoomChanged, this, &TMainForm::PreviewRoomChanged);
     PairLoader = new PreviewLoader(this);
     connect(PairLoader, &PreviewLoader::Loaded, this, &TMainForm::ShowLoadedPair);
     LoadingSignTimer = new QTimer(this);
@@ -94,7 +81,8 @@ int TMainForm::SelectedPairRow() const
 
 bool TMainForm::ShowsPair(const TPicturePair& pair) const
 {
-    return shownPictures_[0] == pair.PicIndex1 && shownPictures_[1] == pair.PicIndex2;
+    return Side(PairSide::Left).ShownPicture() == pair.PicIndex1 &&
+        Side(PairSide::Right).ShownPicture() == pair.PicIndex2;
 }
 
 bool TMainForm::LoadsPair(const TPicturePair& pair) const
@@ -107,7 +95,7 @@ bool TMainForm::LoadsPair(const TPicturePair& pair) const
 
 QSize TMainForm::PreviewRoom() const
 {
-    return LeftImage->PictureRoom().expandedTo(RightImage->PictureRoom());
+    return Side(PairSide::Left).PictureRoom().expandedTo(Side(PairSide::Right).PictureRoom());
 }
 
 int TMainForm::PictureToActOn(PairSide side) const
@@ -116,19 +104,15 @@ int TMainForm::PictureToActOn(PairSide side) const
     if (row < 0)
         return -1;
     const int picture = PictureOnSide(catalogue_.PairList[row], side);
-    return shownPictures_[SideIndex(side)] == picture ? picture : -1;
+    return Side(side).ShownPicture() == picture ? picture : -1;
 }
 
 void TMainForm::UpdateFileButtons()
 {
     // Locked while a search runs, whatever the preview shows.
     const bool idle = ListView1->isEnabled();
-    const bool left = idle && PictureToActOn(PairSide::Left) >= 0;
-    const bool right = idle && PictureToActOn(PairSide::Right) >= 0;
-    for (QToolButton* button : {MoveImageButton1, BrowseImageButton1, DeleteImageButton1})
-        button->setEnabled(left);
-    for (QToolButton* button : {MoveImageButton2, BrowseImageButton2, DeleteImageButton2})
-        button->setEnabled(right);
+    for (PairSide side : {PairSide::Left, PairSide::Right})
+        Side(side).SetFileButtonsEnabled(idle && PictureToActOn(side) >= 0);
 }
 
 bool TMainForm::PreviewPending() const
@@ -147,12 +131,9 @@ void TMainForm::ShowNoPair()
     PairLoader->Cancel();
     LoadingSignTimer->stop();
     LoadingSign->hide();
-    LeftImage->ClearPicture();
-    RightImage->ClearPicture();
-    ImageLabel1->setText(tr("No Image"));
-    ImageLabel2->setText(tr("No Image"));
+    for (PreviewSide& side : previewSides_)
+        side.ShowNoImage();
     PercentLabel->setText(QStringLiteral("0%"));
-    shownPictures_[0] = shownPictures_[1] = -1;
     UpdateFileButtons();
 }
 
@@ -197,9 +178,8 @@ void TMainForm::PreviewRoomChanged()
     } else if (ShowsPair(pair)) {
         // Decoded smaller than the picture now has room for: sharpen it, once
         // the resizing has come to rest.
-        for (const PictureBox* image : {LeftImage, RightImage})
-            sharper = sharper ||
-                FitPictureSize(image->NaturalSize(), image->PictureRoom()).width() > image->Picture().width();
+        for (const PreviewSide& side : previewSides_)
+            sharper = sharper || side.WantsSharperPicture();
     }
     if (sharper) {
         reloadAtRest_ = true;
@@ -238,17 +218,16 @@ void TMainForm::ShowLoadedPair(const PairPreviewContent& content)
     const bool turned = first == pair.PicIndex2 && second == pair.PicIndex1;
     if (!turned && (first != pair.PicIndex1 || second != pair.PicIndex2))
         return;
-    PictureBox* images[2] = {LeftImage, RightImage};
-    QLabel* captions[2] = {ImageLabel1, ImageLabel2};
     QStringList errors;
-    for (int side = 0; side < 2; ++side) {
+    for (std::size_t side = 0; side < previewSides_.size(); ++side) {
         const PreviewSideContent& loaded = content.sides[turned ? 1 - side : side];
         // A side that failed to load shows no picture rather than another pair's.
-        images[side]->SetPicture(loaded.image, loaded.fullSize);
-        captions[side]->setText(loaded.Loaded() ? loaded.caption : tr("No Image"));
-        shownPictures_[side] = loaded.Loaded() ? loaded.picture : -1;
-        if (!loaded.Loaded())
+        if (loaded.Loaded()) {
+            previewSides_[side].Show(loaded.image, loaded.fullSize, loaded.caption, loaded.picture);
+        } else {
+            previewSides_[side].ShowNoImage();
             errors << QString::fromStdString(UserMessage(*loaded.error));
+        }
     }
     PercentLabel->setText(content.percent);
     UpdateFileButtons();
@@ -283,8 +262,7 @@ void TMainForm::SwapImagesButtonClick()
     const int row = SelectedPairRow();
     if (row < 0) {
         // No pair to swap: only the shown pictures change places.
-        SwapPictures(*LeftImage, *RightImage);
-        std::swap(shownPictures_[0], shownPictures_[1]);
+        Side(PairSide::Left).SwapWith(Side(PairSide::Right), false);
         UpdateFileButtons();
         return;
     }
@@ -300,11 +278,7 @@ void TMainForm::SwapImagesButtonClick()
         return;
     }
     // Both pictures are at hand: they change places without being read again.
-    SwapPictures(*LeftImage, *RightImage);
-    QString leftCaption = ImageLabel1->text();
-    ImageLabel1->setText(ImageLabel2->text());
-    ImageLabel2->setText(leftCaption);
-    std::swap(shownPictures_[0], shownPictures_[1]);
+    Side(PairSide::Left).SwapWith(Side(PairSide::Right), true);
     UpdateFileButtons();
 }
 

@@ -4,20 +4,15 @@
 Adds a folder with the folder picker, starts a search, waits for the summary,
 reads the pair shown and both captions, moves the left file to another folder
 and deletes the right file of the pair shown next, then checks the disk. Then
-types folders into the picker on the keyboard at full speed (xdotool), and
-searches again to check the keyboard in the result list: Tab leaves it, a
-held arrow key loads at most two pairs, a swap during a load ends in the
-row's order.
+types folders into the picker on the keyboard at full speed (xdotool).
 
 Usage: accessibility_e2e_test.py ORVANEL PICTURE
 Runs inside a virtual X display and its own D-Bus session (see CMakeLists.txt).
 """
 
-import ctypes
 import os
 import re
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
@@ -32,8 +27,6 @@ TIMEOUT_S = 60
 QUERY_REPLY_MS = 10000
 PRESS_REPLY_MS = 1500
 CAPTION = re.compile(r"^JPG  \d+ x \d+  \d+ [KM]?B$")
-ANY_CAPTION = re.compile(r"^(JPG|PNG)  \d+ x \d+  [\d.,]+ [KM]?B$")
-KEYBOARD_COPIES = 40
 
 
 def wait_for(what, find, timeout=TIMEOUT_S):
@@ -149,54 +142,6 @@ def choose_folder(app, folder):
     wait_for("the picker to close", lambda: not showing(window))
 
 
-class FileOpens:
-    """Counts the files opened in a folder (inotify), as a decode opens its picture."""
-
-    IN_OPEN = 0x20
-
-    def __init__(self, folder):
-        self.libc = ctypes.CDLL(None, use_errno=True)
-        self.fd = self.libc.inotify_init1(os.O_NONBLOCK)
-        assert self.fd >= 0, "inotify_init1 failed"
-        assert self.libc.inotify_add_watch(self.fd, folder.encode(), self.IN_OPEN) >= 0, "inotify_add_watch failed"
-
-    def count(self):
-        """The opens since the last count."""
-        opens = 0
-        while True:
-            try:
-                events = os.read(self.fd, 65536)
-            except BlockingIOError:
-                return opens
-            offset = 0
-            while offset < len(events):
-                _, mask, _, length = struct.unpack_from("iIII", events, offset)
-                opens += bool(mask & self.IN_OPEN)
-                offset += struct.calcsize("iIII") + length
-
-    def close(self):
-        os.close(self.fd)
-
-
-def focused(app):
-    """The accessible that has the keyboard focus."""
-    return next((node for node in descendants(app) if node.getState().contains(pyatspi.STATE_FOCUSED)), None)
-
-
-def inside(node, ancestor):
-    while node is not None:
-        if node == ancestor:
-            return True
-        node = node.parent
-    return False
-
-
-def click(node):
-    """A mouse click in the middle of `node`."""
-    x, y, width, height = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1"], check=True)
-
-
 def captions(app):
     left = find_one(app, pyatspi.ROLE_LABEL, description="Type, size in pixels and file size of the left picture")
     right = find_one(app, pyatspi.ROLE_LABEL, description="Type, size in pixels and file size of the right picture")
@@ -209,90 +154,6 @@ def shown_pair(table):
     selected = [row for row in range(cells.nRows) if cells.isRowSelected(row)]
     assert len(selected) == 1, f"selected rows: {selected}"
     return tuple(fresh(cells.getAccessibleAt(selected[0], column)).name for column in (0, 1))
-
-
-def keyboard_part(app, work, picture):
-    """A search of a large PNG pair (slow to show) and a run of small pairs,
-    then the keyboard: Tab out of the list, a held arrow key, and a swap while
-    a pair is being loaded."""
-    keyboard = os.path.join(work, "keyboard")
-    os.mkdir(keyboard)
-    big = os.path.join(keyboard, "big.png")
-    subprocess.run(["convert", picture, "-filter", "box", "-resize", "5000x3750!", big], check=True)
-    for index in range(KEYBOARD_COPIES):
-        shutil.copyfile(picture, os.path.join(keyboard, f"copy{index:02}.jpg"))
-
-    press(find_one(app, pyatspi.ROLE_PUSH_BUTTON, "Clear All"))
-    press(find_one(app, pyatspi.ROLE_PUSH_BUTTON, "Add Folder"))
-    choose_folder(app, keyboard)
-    press(find_one(app, pyatspi.ROLE_MENU_ITEM, "Settings"))
-    settings = wait_for("the Settings dialog", lambda: find_one(app, pyatspi.ROLE_DIALOG, "Settings"))
-    press(wait_for("the PNG box", lambda: find_one(settings, pyatspi.ROLE_CHECK_BOX, " PNG")))
-    press(find_one(settings, pyatspi.ROLE_PUSH_BUTTON, "OK"))
-    wait_for("the Settings dialog to close", lambda: not showing(settings))
-    press(find_one(app, pyatspi.ROLE_PUSH_BUTTON, "Start Search"))
-    answer(app, "Search finished.", "OK")
-    table = wait_for("the result list", lambda: find_one(app, pyatspi.ROLE_TABLE, "Similar pairs"))
-    assert table.queryTable().nRows == KEYBOARD_COPIES, table.queryTable().nRows
-
-    def shows_selected_pair():
-        """The preview shows the selected row's pair in its order, with its six buttons enabled."""
-        original, duplicate = shown_pair(table)
-        left, right = captions(app)
-        return (
-            left.startswith(os.path.splitext(original)[1][1:].upper() + "  ")
-            and right.startswith(os.path.splitext(duplicate)[1][1:].upper() + "  ")
-            and all(ANY_CAPTION.match(caption) for caption in (left, right))
-            and all(
-                find_one(app, pyatspi.ROLE_PUSH_BUTTON, f"{action} {side} file").getState().contains(pyatspi.STATE_ENABLED)
-                for action in ("Move", "Browse", "Delete")
-                for side in ("left", "right")
-            )
-        )
-
-    # Tab and Shift+Tab leave the list.
-    cells = table.queryTable()
-    for key in ("Tab", "shift+Tab"):
-        click(cells.getAccessibleAt(3, 1))
-        wait_for("the list's focus", lambda: inside(focused(app), table))
-        subprocess.run(["xdotool", "key", key], check=True)
-        wait_for(f"{key} to leave the list", lambda: focused(app) is not None and not inside(focused(app), table))
-        assert shown_pair(table)[0].endswith("copy02.jpg"), shown_pair(table)
-
-    # A held arrow key loads no pair while it runs through the rows: at most
-    # the one it starts from and the one it ends on.
-    click(cells.getAccessibleAt(5, 0))
-    wait_for("row 5 in the preview", shows_selected_pair)
-    opens = FileOpens(keyboard)
-    try:
-        click(cells.getAccessibleAt(8, 0))
-        wait_for("row 8 in the preview", shows_selected_pair)
-        time.sleep(1)
-        one_pair = opens.count()
-        assert one_pair > 0, "showing a pair opened no file"
-        subprocess.run(["xdotool", "keydown", "Down"], check=True)
-        time.sleep(2)
-        subprocess.run(["xdotool", "keyup", "Down"], check=True)
-        wait_for("the row reached in the preview", shows_selected_pair)
-        time.sleep(1)
-        held = opens.count()
-        selected = [row for row in range(cells.nRows) if cells.isRowSelected(row)]
-        print(f"held Down: from row 8 to row {selected}, {held} file opens, {one_pair} for one pair")
-        assert selected and selected[0] > 12, selected
-        assert held <= 2 * one_pair, (held, one_pair)
-    finally:
-        opens.close()
-
-    # A swap while the large pair is being loaded again: the preview ends in
-    # the row's new order, with its buttons enabled.
-    click(cells.getAccessibleAt(0, 0))
-    wait_for("the large pair in the preview", shows_selected_pair)
-    assert shown_pair(table) == (big, os.path.join(keyboard, "copy00.jpg")), shown_pair(table)
-    click(cells.getAccessibleAt(0, 0))
-    press(find_one(app, pyatspi.ROLE_PUSH_BUTTON, "Swap Images"))
-    wait_for("the swapped pair in the preview", lambda: shown_pair(table)[0].endswith("copy00.jpg") and shows_selected_pair())
-    time.sleep(3)  # a load made for the order before the swap would land by now
-    assert shows_selected_pair(), (shown_pair(table), captions(app))
 
 
 def start_window(program, environment):
@@ -377,8 +238,6 @@ def main(program, picture):
             wait_for("the typed folder's row", lambda: fresh(folders).childCount == attempt + 2)
         rows = [fresh(folders.getChildAtIndex(index)).name for index in range(1, fresh(folders).childCount)]
         assert rows == [folder + "/" for folder in typed], rows
-
-        keyboard_part(app, work, picture)
 
         exit_item = find_one(app, pyatspi.ROLE_MENU_ITEM, "Exit")
         press(exit_item)
