@@ -1,6 +1,8 @@
 #pragma once
 // The arguments of orvanel-scan, read by Qt's command-line parser.
 
+#include "engine/scanning/FileTypes.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,10 +10,7 @@
 namespace orvanel {
 
 struct ScanOptions {
-    bool searchBmp = true;
-    bool searchJpg = true;
-    bool searchGif = false;
-    bool searchPng = false;
+    FileTypes types;  // bmp and jpg unless --types says otherwise
     bool json = false;
     bool signatures = false;
     std::string cache;                 // the analysis cache file, byte for byte; empty for none

@@ -6,6 +6,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libjpeg62-turbo-dev libpng-dev libgif-dev libsqlite3-dev
+  libheif-dev libwebp-dev libtiff-dev libjxl-dev libraw-dev
   libgtest-dev libgmock-dev
   xvfb xauth xdotool imagemagick fonts-wine
   dpkg-dev file desktop-file-utils appstream

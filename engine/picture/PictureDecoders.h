@@ -7,6 +7,7 @@
 // not decide.
 
 #include "engine/picture/DecodeLimits.h"
+#include "engine/picture/DecodedPixels.h"
 #include "engine/picture/PictureTypes.h"
 
 #include <cstdint>
@@ -26,9 +27,5 @@ RgbImage DecodeGif(std::span<const std::uint8_t> data, MemoryAllowance& memory =
 // Alpha and tRNS transparency are composited onto black, 16-bit samples keep
 // their high byte, gamma and colour profiles are ignored.
 RgbImage DecodePng(std::span<const std::uint8_t> data, MemoryAllowance& memory = UnlimitedMemory());
-
-// The decoded bytes a picture of this size claims: its pixels and, allowing
-// roughly a byte a pixel, its re-encoding as a JPEG.
-std::size_t DecodedBytes(std::int64_t width, std::int64_t height);
 
 }  // namespace orvanel

@@ -2,12 +2,39 @@
 
 #include "engine/picture/JpegCodec.h"
 #include "engine/picture/PictureDecoders.h"
+#include "engine/picture/PhotoDecoders.h"
 #include "engine/picture/PictureFile.h"
 #include "engine/picture/PictureProcessing.h"
 
 #include <array>
 
 namespace orvanel {
+
+namespace {
+
+// Every type but JPEG and RAW, decoded whole, as stored.
+RgbImage DecodeFullSize(PictureType type, std::span<const std::uint8_t> data, MemoryAllowance& memory)
+{
+    switch (type) {
+    case PictureType::Bmp:
+        return DecodeBmp(data, memory);
+    case PictureType::Gif:
+        return DecodeGif(data, memory);
+    case PictureType::Heic:
+    case PictureType::Avif:
+        return DecodeHeif(data, memory);
+    case PictureType::Webp:
+        return DecodeWebp(data, memory);
+    case PictureType::Tiff:
+        return DecodeTiff(data, memory);
+    case PictureType::Jxl:
+        return DecodeJxl(data, memory);
+    default:
+        return DecodePng(data, memory);
+    }
+}
+
+}  // namespace
 
 RgbImage LoadEighthScale(const std::string& path, MemoryAllowance& memory)
 {
@@ -18,9 +45,16 @@ RgbImage LoadEighthScale(const std::string& path, MemoryAllowance& memory)
     if (type == PictureType::Jpeg)
         return DecodeJpegEighth(data, memory);
 
-    RgbImage full = type == PictureType::Bmp ? DecodeBmp(data, memory)
-        : type == PictureType::Gif           ? DecodeGif(data, memory)
-                                             : DecodePng(data, memory);
+    RgbImage full;
+    if (type == PictureType::Raw) {
+        RawPicture raw = DecodeRaw(data, memory);
+        data = {};
+        if (!raw.jpeg.empty())  // the camera's own JPEG, taken as a JPEG file is
+            return DecodeJpegEighth(raw.jpeg, memory);
+        full = std::move(raw.pixels);
+    } else {
+        full = DecodeFullSize(type, data, memory);
+    }
     data = {};  // each large buffer goes as soon as the next one is made
     std::vector<std::uint8_t> jpeg = EncodeJpegQuality90(full);
     full = {};

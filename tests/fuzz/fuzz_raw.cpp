@@ -1,0 +1,15 @@
+// Any bytes given to the camera RAW decoder: a preview, a half-size picture
+// or a PictureError, nothing else.
+
+#include "tests/fuzz/FuzzAllowance.h"
+#include "engine/picture/PhotoDecoders.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    orvanel::fuzz::FuzzAllowance allowance;
+    try {
+        orvanel::DecodeRaw({data, size}, allowance);
+    } catch (const orvanel::PictureError&) {
+    }
+    return 0;
+}
