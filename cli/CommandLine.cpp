@@ -26,11 +26,31 @@ const QCommandLineOption CacheOption(QStringLiteral("cache"),
                                                     "second search of unchanged folders need not decode them again."),
                                      QStringLiteral("file"));
 
+const QCommandLineOption KeepOption(QStringLiteral("keep"),
+                                    QStringLiteral("Plan a clean-up: which picture of each group of similar pictures "
+                                                   "to keep, by rules in the order they apply, comma-separated from "
+                                                   "pixels, size, oldest, newest, folder, shortest-path (default: "
+                                                   "pixels,size,folder). With --json, each group is added with the "
+                                                   "pictures kept and those to move; nothing is touched."),
+                                    QStringLiteral("rules"));
+const QCommandLineOption ProtectOption(QStringLiteral("protect"),
+                                       QStringLiteral("Never move pictures from this folder; its pictures are the "
+                                                      "ones kept for their groups. May be given more than once."),
+                                       QStringLiteral("folder"));
+const QCommandLineOption MinimumSimilarityOption(
+    QStringLiteral("min-similarity"),
+    QStringLiteral("Only pairs at least this similar (1 to 100, default 50) make the clean-up's groups."),
+    QStringLiteral("number"));
+const QCommandLineOption TrashOption(QStringLiteral("trash"),
+                                     QStringLiteral("Carry out the clean-up: move the planned pictures to the Trash "
+                                                    "and say what was moved and what was skipped."));
+
 void DescribeArguments(QCommandLineParser& parser)
 {
     parser.setApplicationDescription(
         QStringLiteral("Finds pictures that look alike in the folder trees and prints the pairs."));
-    parser.addOptions({HelpOption, VersionOption, TypesOption, JsonOption, SignaturesOption, CacheOption});
+    parser.addOptions({HelpOption, VersionOption, TypesOption, JsonOption, SignaturesOption, CacheOption, KeepOption,
+                       ProtectOption, MinimumSimilarityOption, TrashOption});
     parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Folder trees to search, in order."),
                                  QStringLiteral("folder..."));
 }
@@ -66,6 +86,42 @@ std::string ApplyTypes(const QString& list, ScanOptions& options)
     return options.types.AnyChosen() ? std::string() : std::string("--types needs at least one of ") + TypeChoice;
 }
 
+std::string ByteString(const QString& latin1)
+{
+    const QByteArray bytes = latin1.toLatin1();
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+// Returns an error text, empty when the clean-up options are good.
+std::string ApplyCleanup(const QCommandLineParser& parser, ScanOptions& options)
+{
+    options.cleanup = parser.isSet(KeepOption) || parser.isSet(ProtectOption) ||
+        parser.isSet(MinimumSimilarityOption) || parser.isSet(TrashOption);
+    options.trash = parser.isSet(TrashOption);
+    if (parser.isSet(KeepOption)) {
+        std::string error;
+        std::optional<std::vector<KeepRule>> rules = ParseKeepRules(parser.value(KeepOption).toStdString(), error);
+        if (!rules)
+            return "--keep: " + error;
+        options.keepRules = *rules;
+    }
+    for (const QString& folder : parser.values(ProtectOption)) {
+        if (folder.isEmpty())
+            return "--protect needs a folder";
+        options.protectedFolders.push_back(ByteString(folder));
+    }
+    if (parser.isSet(MinimumSimilarityOption)) {
+        bool number = false;
+        const int minimum = parser.value(MinimumSimilarityOption).toInt(&number);
+        if (!number || minimum < 1 || minimum > 100)
+            return "--min-similarity needs a whole number from 1 to 100";
+        options.minimumSimilarity = minimum;
+    }
+    if (options.cleanup && !options.json && !options.trash)
+        return "--keep, --protect and --min-similarity go with --json or --trash";
+    return {};
+}
+
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
@@ -98,16 +154,17 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     options.json = parser.isSet(JsonOption);
     options.signatures = parser.isSet(SignaturesOption);
     if (parser.isSet(CacheOption)) {
-        const QByteArray file = parser.value(CacheOption).toLatin1();
-        options.cache.assign(file.constData(), static_cast<std::size_t>(file.size()));
+        options.cache = ByteString(parser.value(CacheOption));
         if (options.cache.empty()) {
             parsed.error = "--cache needs a file";
             return parsed;
         }
     }
-    for (const QString& folder : parser.positionalArguments()) {
-        const QByteArray bytes = folder.toLatin1();
-        options.folders.emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    for (const QString& folder : parser.positionalArguments())
+        options.folders.push_back(ByteString(folder));
+    if (std::string error = ApplyCleanup(parser, options); !error.empty()) {
+        parsed.error = error;
+        return parsed;
     }
 
     if (options.signatures && !options.json)

@@ -1,6 +1,7 @@
 #pragma once
 // The arguments of orvanel-scan, read by Qt's command-line parser.
 
+#include "engine/cleanup/KeepRules.h"
 #include "engine/scanning/FileTypes.h"
 
 #include <optional>
@@ -15,6 +16,14 @@ struct ScanOptions {
     bool signatures = false;
     std::string cache;                 // the analysis cache file, byte for byte; empty for none
     std::vector<std::string> folders;  // as given, byte for byte
+
+    // The clean-up: planned when any of its options is given, carried out
+    // with `trash`.
+    bool cleanup = false;
+    std::vector<KeepRule> keepRules = DefaultKeepRules();
+    std::vector<std::string> protectedFolders;  // as given, byte for byte
+    double minimumSimilarity = 50;
+    bool trash = false;
 };
 
 struct ParsedCommandLine {

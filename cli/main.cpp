@@ -1,12 +1,13 @@
 // orvanel-scan: the command-line face of the search engine.
 
-#include "engine/search/AnalysisCacheFile.h"
 #include "cli/CommandLine.h"
 #include "cli/JsonReport.h"
 #include "cli/LexicalPath.h"
-#include "engine/search/SearchDriver.h"
-#include "engine/search/ElapsedTime.h"
 #include "cli/TerminalProgress.h"
+#include "engine/cleanup/CleanupRun.h"
+#include "engine/search/AnalysisCacheFile.h"
+#include "engine/search/ElapsedTime.h"
+#include "engine/search/SearchDriver.h"
 
 #include <QCoreApplication>
 
@@ -30,6 +31,7 @@ constexpr int ExitFinished = 0;
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 constexpr int ExitInterrupted = 3;
+constexpr int ExitFilesSkipped = 4;
 
 // Ctrl-C is the stop request.
 std::atomic<orvanel::TerminalProgress*> progressShown{nullptr};
@@ -56,6 +58,43 @@ void FinishOutput()
         throw std::runtime_error(std::string("cannot write the results: ") + std::strerror(errno));
 }
 
+// The clean-up's plan for the pairs found, and with --trash its run.
+struct Cleanup {
+    orvanel::CleanupPlan plan;
+    std::optional<orvanel::CleanupReport> report;
+};
+
+Cleanup CleanUp(const orvanel::ScanOptions& options, const orvanel::Catalogue& catalogue,
+                const std::vector<std::string>& rows, const std::string& currentFolder)
+{
+    orvanel::CleanupSettings settings;
+    settings.rules = options.keepRules;
+    settings.folderRows = rows;
+    settings.minimumSimilarity = options.minimumSimilarity;
+    for (const std::string& folder : options.protectedFolders)
+        settings.protectedFolders.push_back(orvanel::AbsoluteFolderRow(folder, currentFolder));
+    Cleanup cleanup{orvanel::PlanCleanup(catalogue, orvanel::GatherPictureFacts(catalogue, rows), settings), {}};
+    if (!options.trash)
+        return cleanup;
+
+    orvanel::CleanupObserver observer;
+    orvanel::TrashCan trash;
+    cleanup.report = orvanel::RunCleanup(catalogue, cleanup.plan, {}, observer, trash);
+    return cleanup;
+}
+
+// Each file moved or skipped, then the totals, on standard error.
+void TellCleanup(const orvanel::CleanupReport& report)
+{
+    for (const orvanel::MovedFile& file : report.moved)
+        std::cerr << "orvanel-scan: moved to the Trash: " << file.originalPath << '\n';
+    for (const orvanel::SkippedFile& file : report.skipped)
+        std::cerr << "orvanel-scan: skipped: " << file.path << ": " << orvanel::SkipReasonText(file) << '\n';
+    std::cerr << "orvanel-scan: moved " << report.moved.size() << " files ("
+              << orvanel::MegabytesText(report.BytesMoved()) << ") to the Trash; skipped " << report.skipped.size()
+              << '\n';
+}
+
 int Run(const orvanel::ScanOptions& options)
 {
     orvanel::SearchRequest request;
@@ -63,8 +102,9 @@ int Run(const orvanel::ScanOptions& options)
     request.Types = options.types;
 
     std::vector<std::string>& rows = request.Rows;
-    const bool anyRelative = std::any_of(options.folders.begin(), options.folders.end(),
-                                         [](const std::string& folder) { return !folder.starts_with('/'); });
+    const auto relative = [](const std::string& folder) { return !folder.starts_with('/'); };
+    const bool anyRelative = std::any_of(options.folders.begin(), options.folders.end(), relative) ||
+        std::any_of(options.protectedFolders.begin(), options.protectedFolders.end(), relative);
     const std::string currentFolder = anyRelative ? CurrentFolder() : std::string("/");
     for (const std::string& folder : options.folders) {
         rows.push_back(orvanel::AbsoluteFolderRow(folder, currentFolder));
@@ -100,9 +140,16 @@ int Run(const orvanel::ScanOptions& options)
         tellCacheWarnings();
     }
     const orvanel::Catalogue& catalogue = result.Found;
+    // A clean-up acts on a finished search only.
+    std::optional<Cleanup> cleanup;
+    if (options.cleanup && !interrupted && !result.Failure)
+        cleanup = CleanUp(options, catalogue, rows, currentFolder);
 
     if (options.json) {
-        orvanel::WriteJsonReport(std::cout, catalogue, options.signatures);
+        orvanel::CleanupJson cleanupJson;
+        if (cleanup)
+            cleanupJson = {&cleanup->plan, cleanup->report ? &*cleanup->report : nullptr};
+        orvanel::WriteJsonReport(std::cout, catalogue, options.signatures, cleanupJson);
     } else {
         for (int i = 0; i < catalogue.PairCount(); ++i) {
             const orvanel::TPicturePair& pair = catalogue.PairList[i];
@@ -112,11 +159,17 @@ int Run(const orvanel::ScanOptions& options)
     }
     FinishOutput();
     std::cerr << progress.SummaryMessage(interrupted, elapsed);
+    if (cleanup && cleanup->report)
+        TellCleanup(*cleanup->report);
     if (result.Failure) {
         std::cerr << "orvanel-scan: error: " << orvanel::UserMessage(*result.Failure) << '\n';
         return ExitFailure;
     }
-    return interrupted ? ExitInterrupted : ExitFinished;
+    if (interrupted)
+        return ExitInterrupted;
+    if (cleanup && cleanup->report && !cleanup->report->skipped.empty())
+        return ExitFilesSkipped;
+    return ExitFinished;
 }
 
 }  // namespace

@@ -8,8 +8,8 @@ packages=(
   libjpeg62-turbo-dev libpng-dev libgif-dev libsqlite3-dev
   libheif-dev libwebp-dev libtiff-dev libjxl-dev libraw-dev
   libgtest-dev libgmock-dev
-  xvfb xauth xdotool imagemagick fonts-wine
-  dpkg-dev file desktop-file-utils appstream
+  xvfb xauth xdotool x11-utils imagemagick fonts-wine
+  dpkg-dev file desktop-file-utils appstream lintian
   dbus-daemon at-spi2-core python3-pyatspi
   clang libclang-rt-dev
   "$@"

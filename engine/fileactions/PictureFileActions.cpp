@@ -27,6 +27,18 @@ void RemovePictureFromResults(Catalogue& catalogue, int picIndex)
     pairs.shrink_to_fit();
 }
 
+void RemovePicturesFromResults(Catalogue& catalogue, const std::vector<int>& picIndices)
+{
+    std::vector<bool> removed(static_cast<std::size_t>(catalogue.PictureCount()));
+    for (const int picIndex : picIndices) {
+        if (IsPictureIndex(catalogue, picIndex))
+            removed[picIndex] = true;
+    }
+    std::erase_if(catalogue.PairList,
+                  [&removed](const TPicturePair& pair) { return removed[pair.PicIndex1] || removed[pair.PicIndex2]; });
+    catalogue.PairList.shrink_to_fit();
+}
+
 CataloguedFileState CheckCataloguedFile(const Catalogue& catalogue, int picIndex)
 {
     struct stat info {};

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvanel {
 
@@ -20,6 +21,9 @@ namespace orvanel {
 // `PairList`, keeping the order of the rest. `PicList` is neither shrunk nor
 // renumbered. A picture no pair holds changes nothing.
 void RemovePictureFromResults(Catalogue& catalogue, int picIndex);
+
+// RemovePictureFromResults for each of `picIndices`, in one pass over the pairs.
+void RemovePicturesFromResults(Catalogue& catalogue, const std::vector<int>& picIndices);
 
 // The row to select once pairs were removed: the row selected before, or the
 // last row when the list got shorter; -1 when no pair is left.

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -189,7 +190,9 @@ TEST(Scanner, HelpAndVersionGoToStandardOutput)
 TEST(Scanner, BadArgumentsExitWithUsageOnStandardError)
 {
     for (const QStringList& arguments :
-         {QStringList{"--types", "tga", "/tmp"}, QStringList{"--bogus", "/tmp"}, QStringList{""}, QStringList{}}) {
+         {QStringList{"--types", "tga", "/tmp"}, QStringList{"--bogus", "/tmp"}, QStringList{""}, QStringList{},
+          QStringList{"--keep", "pixels", "/tmp"}, QStringList{"--keep", "pixels,largest", "--json", "/tmp"},
+          QStringList{"--min-similarity", "0", "--json", "/tmp"}, QStringList{"--protect", "", "--trash", "/tmp"}}) {
         const ScannerRun run = RunScanner(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
         EXPECT_TRUE(run.err.starts_with("orvanel-scan: ")) << run.err;
@@ -223,6 +226,75 @@ TEST(Scanner, WriteErrorsFail)
     }
 }
 
+// One picture in "keep/" and two in "dl/": the larger file "dl/b.bmp" and an
+// equal copy of "keep/a.jpg". The Trash is a temporary one, never the user's.
+class ScannerCleanup : public testing::Test {
+protected:
+    ScannerCleanup()
+    {
+        root_ = test::FolderRow(dir_);
+        QDir(dir_.path()).mkpath(QStringLiteral("keep"));
+        QDir(dir_.path()).mkpath(QStringLiteral("dl"));
+        test::SavePicture(test::PatternPicture(200, 150, 1), root_ + "keep/a.jpg");
+        test::SavePicture(test::PatternPicture(200, 150, 1), root_ + "dl/b.bmp", "BMP");
+        test::SavePicture(test::PatternPicture(200, 150, 1), root_ + "dl/c.jpg");
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(root_ + "data"));
+    }
+    ~ScannerCleanup() override { qunsetenv("XDG_DATA_HOME"); }
+
+    // The JSON's groups, each as its kept and its moved pictures' paths.
+    static std::vector<std::pair<QStringList, QStringList>> Groups(const QJsonObject& report)
+    {
+        const QJsonArray pictures = report["pictures"].toArray();
+        const auto paths = [&pictures](const QJsonArray& indices) {
+            QStringList list;
+            for (const QJsonValue& index : indices)
+                list << QFileInfo(pictures[index.toInt()].toObject()["path"].toString()).fileName();
+            return list;
+        };
+        std::vector<std::pair<QStringList, QStringList>> groups;
+        for (const QJsonValue& group : report["groups"].toArray())
+            groups.emplace_back(paths(group["kept"].toArray()), paths(group["move"].toArray()));
+        return groups;
+    }
+    QStringList Folders() const
+    {
+        return {QString::fromStdString(root_ + "keep"), QString::fromStdString(root_ + "dl")};
+    }
+
+    QTemporaryDir dir_;
+    std::string root_;
+};
+
+TEST_F(ScannerCleanup, KeepPlansWithoutTouchingAnything)
+{
+    const ScannerRun run = RunScanner(QStringList{"--keep", "pixels,size,folder", "--json"} + Folders());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const QJsonObject report = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
+    EXPECT_EQ(Groups(report), (std::vector<std::pair<QStringList, QStringList>>{{{"b.bmp"}, {"a.jpg", "c.jpg"}}}));
+    EXPECT_EQ(report["pairsLeftOut"].toInt(), 0);
+    for (const char* name : {"keep/a.jpg", "dl/b.bmp", "dl/c.jpg"})
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(root_ + name))) << name;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(root_ + "data/Trash")));
+}
+
+TEST_F(ScannerCleanup, TrashMovesAllButTheProtectedPicture)
+{
+    const ScannerRun run =
+        RunScanner(QStringList{"--protect", QString::fromStdString(root_ + "keep"), "--trash", "--json"} + Folders());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const QJsonObject report = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
+    EXPECT_EQ(Groups(report), (std::vector<std::pair<QStringList, QStringList>>{{{"a.jpg"}, {"b.bmp", "c.jpg"}}}));
+    EXPECT_EQ(report["moved"].toArray().size(), 2);
+    EXPECT_TRUE(report["skipped"].toArray().isEmpty());
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(root_ + "keep/a.jpg")));
+    for (const char* name : {"b.bmp", "c.jpg"}) {
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(root_ + "dl/" + name)));
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(root_ + "data/Trash/files/" + name)));
+    }
+    EXPECT_NE(run.err.find("moved 2 files"), std::string::npos) << run.err;
+}
+
 // The manual page says what --help says: every option with its description.
 TEST(Scanner, ManualPageMatchesTheHelp)
 {
@@ -254,7 +326,7 @@ TEST(Scanner, ManualPageMatchesTheHelp)
             EXPECT_TRUE(manual.contains(option)) << option.toStdString();
         }
     }
-    EXPECT_EQ(helpOptions.size(), 8);
+    EXPECT_EQ(helpOptions.size(), 12);
 
     // And the manual describes no option that --help lacks.
     const QRegularExpression manualOption(QStringLiteral("^\\.TP\\n\\.B[IR]? (.*)$"),
