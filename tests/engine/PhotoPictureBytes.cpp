@@ -72,6 +72,11 @@ std::string EncodeHeif(const QImage& picture, heif_compression_format format, in
     heif_encoder* encoder = nullptr;
     Require(heif_context_get_encoder_for_format(context, format, &encoder).code == heif_error_Ok, "heif encoder");
     heif_encoder_set_lossy_quality(encoder, 90);
+    // The fastest settings: large pictures are made for the benchmarks too.
+    if (format == heif_compression_HEVC)
+        heif_encoder_set_parameter_string(encoder, "preset", "ultrafast");
+    else
+        heif_encoder_set_parameter_integer(encoder, "speed", 9);
     Require(heif_context_encode_image(context, image, encoder, nullptr, nullptr).code == heif_error_Ok, "heif encode");
     std::string out;
     heif_writer writer{1, AppendBytes};

@@ -94,8 +94,9 @@ TEST_F(PhotoFormats, EachVariantIsAnalysedAndLosslessOnesMatchPng)
         const std::optional<PictureAnalysis> analysis = Analyse(v.fileName, v.bytes);
         results[v.name] = analysis;
         EXPECT_TRUE(analysis.has_value()) << v.name;
-        if (v.sameAs)
+        if (v.sameAs) {
             EXPECT_TRUE(SameAnalysis(analysis, results.at(v.sameAs))) << v.name << " differs from " << v.sameAs;
+        }
     }
 }
 
