@@ -10,6 +10,7 @@
 // disabled. Closing during a search asks for a stop and completes once the
 // worker has finished.
 
+#include "dialogs/CacheChoice.h"
 #include "engine/catalogue/Catalogue.h"
 #include "engine/scanning/FileTypes.h"
 #include "app/MessageDialogs.h"
@@ -23,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,8 @@ private:
     QString DuplicatesFoundCaption() const;
     QString ElapsedCaption() const;
     void SearchFinished();
+    // Tells what went wrong with the cache, each thing only the first time.
+    void TellCacheWarnings();
     void WriteSummaryLabels(int picturesReached);
     QString SummaryMessage(bool interrupted) const;
 
@@ -188,6 +192,9 @@ private:
     Catalogue catalogue_;
     FileTypes fileTypes_;
     TrashFolders trashFolders_;
+    std::optional<std::string> cacheFile_;  // where the analyses are kept, when the user has a home folder
+    CacheChoice cacheChoice_;
+    std::set<std::string> toldCacheWarnings_;
     QLocale LocaleFormat;
     std::unique_ptr<SearchWorker> searchWorker_;
     std::uint32_t searchStartTick_ = 0;

@@ -2,6 +2,9 @@
 
 #include "app/MainForm.h"
 
+#include "app/CacheLocation.h"
+#include "engine/search/AnalysisCacheFile.h"
+
 #include "dialogs/AboutUnit.h"
 #include "dialogs/FolderDialog.h"
 #include "dialogs/FormFonts.h"
@@ -165,7 +168,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), searchWorker_(std::
 
     SetTabOrder();
     AboutForm = new TAboutForm(this);
-    SettingsForm = new TSettingsForm(fileTypes_, this);
+    SettingsForm = new TSettingsForm(fileTypes_, cacheChoice_, this);
 }
 
 TMainForm::~TMainForm() = default;
@@ -185,6 +188,12 @@ void TMainForm::SetTabOrder()
 void TMainForm::FormCreate()
 {
     trashFolders_ = ChooseTrashFolders();
+    cacheFile_ = WindowCacheFile();
+    cacheChoice_.SizeOnDisk = [this] { return cacheFile_ ? AnalysisCacheFile::SizeOnDisk(*cacheFile_) : 0; };
+    cacheChoice_.Forget = [this] {
+        if (cacheFile_)
+            AnalysisCacheFile::Forget(*cacheFile_);
+    };
     setAcceptDrops(true);
     LocaleFormat = QLocale::system();
     PairModel->setLocale(LocaleFormat);

@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QTimer>
 
+#include <cctype>
+
 namespace orvanel {
 
 void TMainForm::StartButtonClick()
@@ -44,7 +46,8 @@ void TMainForm::RunSearch()
     catalogue_ = {};
     // The search works on the rows as they are now; rows dropped meanwhile wait
     // for the next search.
-    searchWorker_->Start({FolderRowsForSearch(), fileTypes_, trashFolders_});
+    const bool useCache = cacheChoice_.Use && cacheFile_;
+    searchWorker_->Start({FolderRowsForSearch(), fileTypes_, trashFolders_}, useCache ? *cacheFile_ : std::string());
 }
 
 void TMainForm::Timer1Timer()
@@ -109,6 +112,7 @@ void TMainForm::SearchFinished()
     Timer1->stop();
     EnterIdleMode();
     ShowMessage(MessageKind::Information, SummaryMessage(result.Outcome == SearchOutcome::Interrupted));
+    TellCacheWarnings();
 
     if (result.Failure) {
         ShowMessage(MessageKind::Error, QString::fromStdString(UserMessage(*result.Failure)));
@@ -118,6 +122,19 @@ void TMainForm::SearchFinished()
         ListView1->selectPairRow(0);
         ListView1Click();
     }
+}
+
+void TMainForm::TellCacheWarnings()
+{
+    QString told;
+    for (std::string& warning : searchWorker_->TakeCacheWarnings()) {
+        if (!toldCacheWarnings_.insert(warning).second)
+            continue;
+        warning[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(warning[0])));
+        told += QString::fromStdString(warning) + QLatin1Char('.') + QString::fromLatin1(MessageLineBreak);
+    }
+    if (!told.isEmpty())
+        ShowMessage(MessageKind::Warning, told);
 }
 
 void TMainForm::WriteSummaryLabels(int picturesReached)

@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include <utility>
+
 namespace orvanel {
 
 QString MessageForDisplay(const QString& text)
@@ -13,10 +15,10 @@ QString MessageForDisplay(const QString& text)
 
 void ShowMessageDialog(QWidget* parent, MessageKind kind, const QString& text)
 {
-    const bool error = kind == MessageKind::Error;
-    QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information,
-                    error ? QObject::tr("Error") : QObject::tr("Information"), MessageForDisplay(text), QMessageBox::Ok,
-                    parent);
+    const auto [icon, title] = kind == MessageKind::Error ? std::pair(QMessageBox::Critical, QObject::tr("Error"))
+        : kind == MessageKind::Warning                    ? std::pair(QMessageBox::Warning, QObject::tr("Warning"))
+                                       : std::pair(QMessageBox::Information, QObject::tr("Information"));
+    QMessageBox box(icon, title, MessageForDisplay(text), QMessageBox::Ok, parent);
     box.exec();
 }
 

@@ -12,7 +12,7 @@ class QWidget;
 
 namespace orvanel {
 
-enum class MessageKind { Error, Information };
+enum class MessageKind { Error, Warning, Information };
 
 // Where the window sends its messages: a modal dialog in the program, a
 // recorder in tests. The text is as built, with "\n\r" breaks.

@@ -1,8 +1,12 @@
 #include "app/SearchWorker.h"
 
+#include "app/CacheLocation.h"
+#include "engine/search/AnalysisCacheFile.h"
+
 #include <QMetaObject>
 
 #include <exception>
+#include <utility>
 
 namespace orvanel {
 
@@ -43,15 +47,40 @@ void SearchWorker::SetProgressProbe(std::function<void(int, int)> probe)
     probe_ = std::move(probe);
 }
 
-void SearchWorker::Start(SearchRequest request)
+namespace {
+
+// The search over `request` through the cache in `cacheFile`; what went wrong
+// with the cache goes to `warnings`.
+SearchResult SearchThroughCache(SearchRequest request, const std::string& cacheFile, SearchObserver& observer,
+                                std::vector<std::string>& warnings)
+{
+    if (const std::string failure = MakeCacheFolder(cacheFile); !failure.empty()) {
+        warnings.push_back("the cache '" + cacheFile + "' cannot be made (" + failure + "); searching without it");
+        return RunSearch(request, observer);
+    }
+    AnalysisCacheFile cache(cacheFile);
+    request.Cache = &cache;
+    SearchResult result = RunSearch(request, observer);
+    if (result.Outcome == SearchOutcome::Finished && !result.Failure)
+        cache.DropGoneFilesUnder(request.Rows);
+    cache.Save();
+    warnings = cache.TakeWarnings();
+    return result;
+}
+
+}  // namespace
+
+void SearchWorker::Start(SearchRequest request, std::string cacheFile)
 {
     Q_ASSERT(!IsRunning());
     SearchStopped = false;
     result_.reset();
-    thread_ = std::thread([this, request = std::move(request)] {
+    cacheWarnings_.clear();
+    thread_ = std::thread([this, request = std::move(request), cacheFile = std::move(cacheFile)] {
         SearchResult result;
         try {
-            result = RunSearch(request, *observer_);
+            result = cacheFile.empty() ? RunSearch(request, *observer_)
+                                       : SearchThroughCache(request, cacheFile, *observer_, cacheWarnings_);
         } catch (const std::exception& error) {
             result.Failure = Error(ErrorKind::SearchFailed, error.what());
         } catch (...) {
@@ -70,6 +99,12 @@ SearchResult SearchWorker::TakeResult()
     SearchResult result = std::move(*result_);
     result_.reset();
     return result;
+}
+
+std::vector<std::string> SearchWorker::TakeCacheWarnings()
+{
+    Q_ASSERT(!IsRunning());
+    return std::exchange(cacheWarnings_, {});
 }
 
 void SearchWorker::Publish(const std::function<void(Counts&)>& update)

@@ -9,6 +9,10 @@
 // thread may set `SearchStopped`. Counts are coalesced: when the GUI falls
 // behind, it receives the latest counts, never stale ones, and the last counts
 // of a search always arrive before `Finished`.
+//
+// A search given a cache file opens it on the worker thread, takes and adds
+// analyses through it, and writes it after the search; a cache that cannot
+// be used is passed over, and what went wrong with it comes back as warnings.
 
 #include "engine/search/SearchDriver.h"
 
@@ -19,7 +23,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace orvanel {
 
@@ -32,13 +38,16 @@ public:
     // worker still run here, it is asked to stop and joined as a last resort.
     ~SearchWorker() override;
 
-    // Runs `RunSearch` over `request` on the worker thread; clears
+    // Runs `RunSearch` over `request` on the worker thread, through the
+    // analysis cache in `cacheFile` unless that is empty; clears
     // `SearchStopped` first. Not while running.
-    void Start(SearchRequest request);
+    void Start(SearchRequest request, std::string cacheFile = {});
     // From `Start` until `Finished` has been emitted.
     bool IsRunning() const { return thread_.joinable(); }
     // The result of the search that ended, once, from `Finished` on.
     SearchResult TakeResult();
+    // What went wrong with the cache in that search, one sentence each, once.
+    std::vector<std::string> TakeCacheWarnings();
 
     // The stop request: true while no search runs and once a stop was asked
     // for; the running search ends at its next stop point.
@@ -68,7 +77,8 @@ private:
     std::unique_ptr<ForwardingObserver> observer_;
     std::function<void(int, int)> probe_;
     std::thread thread_;
-    std::optional<SearchResult> result_;  // written by the thread, read after joining it
+    std::optional<SearchResult> result_;      // written by the thread, read after joining it
+    std::vector<std::string> cacheWarnings_;  // the same
 
     std::mutex countsMutex_;
     Counts pending_;

@@ -13,6 +13,7 @@
 #include "app/PanelWidgets.h"
 #include "results/widgets/ResultListView.h"
 #include "app/SearchWorker.h"
+#include "tests/app/PrivateCacheHome.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

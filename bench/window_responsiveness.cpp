@@ -9,6 +9,7 @@
 
 #include "app/MainForm.h"
 #include "app/SearchWorker.h"
+#include "tests/app/PrivateCacheHome.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -136,6 +136,8 @@ int Run(const orvanel::ScanOptions& options)
     const bool interrupted = result.Outcome == orvanel::SearchOutcome::Interrupted;
     progress.Finish();
     if (cache) {
+        if (!interrupted && !result.Failure)
+            cache->DropGoneFilesUnder(request.Rows);
         cache->Save();
         tellCacheWarnings();
     }

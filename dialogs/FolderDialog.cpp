@@ -1,12 +1,12 @@
 #include "dialogs/FolderDialog.h"
 
+#include "dialogs/FolderChooser.h"
 #include "dialogs/NativePath.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QScreen>
 #include <QWidget>
 
@@ -40,43 +40,6 @@ protected:
 
 private:
     const TFolderDialog& settings_;
-};
-
-// The file dialog in folder mode, answering with the folder the user meant.
-// Qt's own answer (`selectedFiles`) can put an entry still selected in the
-// list before the path typed into the name field, so the folder typed and
-// confirmed with Enter could come back as another one, often its parent.
-class FolderChooser : public QFileDialog {
-public:
-    using QFileDialog::QFileDialog;
-
-    // The chosen folder's bytes, once the chooser was accepted with one.
-    const std::optional<std::string>& Chosen() const { return chosen_; }
-
-    void accept() override
-    {
-        const QString meant = MeantFolder();
-        if (std::optional<std::string> folder = FolderPathBytes(meant)) {
-            chosen_ = std::move(folder);
-            QDialog::accept();
-            return;
-        }
-        // Not a folder: the dialog says so in its own way and stays open.
-        QFileDialog::accept();
-    }
-
-private:
-    QString MeantFolder() const
-    {
-        const QString onView = directory().absolutePath();
-        const auto* nameField = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        const QString typed = nameField ? nameField->text().trimmed() : QString();
-        if (!typed.isEmpty())
-            return QDir::cleanPath(QDir(onView).absoluteFilePath(typed));
-        return onView;
-    }
-
-    std::optional<std::string> chosen_;
 };
 
 }  // namespace
@@ -115,12 +78,9 @@ std::optional<QPoint> TFolderDialog::DialogPlace(TDialogPosition position, int d
     return std::nullopt;
 }
 
-QFileDialog::Options TFolderDialog::ChooserOptions(TFolderOptions options)
+bool TFolderDialog::OffersNewFolder(TFolderOptions options)
 {
-    QFileDialog::Options chooser = QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog;
-    if (!options.testFlag(fdoNewDialogStyle) || options.testFlag(fdoNoNewFolderButton))
-        chooser |= QFileDialog::ReadOnly;
-    return chooser;
+    return options.testFlag(fdoNewDialogStyle) && !options.testFlag(fdoNoNewFolderButton);
 }
 
 bool TFolderDialog::Execute()
@@ -130,12 +90,9 @@ bool TFolderDialog::Execute()
         SetDirectory(QDir::currentPath());
 
     auto* ownerWidget = qobject_cast<QWidget*>(parent());
-    FolderChooser dialog(ownerWidget ? ownerWidget->window() : QApplication::activeWindow());
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOptions(ChooserOptions(FOptions));
-    dialog.setDirectory(FDirectory);
-    if (!FTitle.isEmpty())
-        dialog.setLabelText(QFileDialog::LookIn, FTitle);
+    FolderChooser dialog(ownerWidget ? ownerWidget->window() : QApplication::activeWindow(), OffersNewFolder(FOptions));
+    dialog.SelectFolder(FDirectoryPath);
+    dialog.SetTitle(FTitle);
     if (!FCaption.isEmpty())
         dialog.setWindowTitle(FCaption);
     dialog.installEventFilter(new PlaceOnShow(*this, &dialog));

@@ -1,18 +1,17 @@
 #pragma once
 // TFolderDialog: a modal folder chooser that opens at a given folder, can be
-// placed on the screen and can carry its own window title. It wraps Qt's own
-// (widget-based) file dialog in folder mode; the platform's native dialogs are
-// not used, since they can be neither placed nor retitled.
+// placed on the screen and can carry its own window title. Its window is a
+// FolderChooser: a tree of folders and a field for a typed path, which lists
+// and returns folders by the bytes of their names.
 //
 // Options map to the chooser's nearest features: the "new dialog style" without
-// `fdoNoNewFolderButton` offers a "Create New Folder" button, otherwise the
-// chooser is read-only. The chooser only ever returns file-system folders, so
-// `fdoReturnOnlyFSDirs` always holds; the computer, printer, domain, ancestor,
-// status-text and edit-box options have no counterpart and change nothing.
+// `fdoNoNewFolderButton` offers a "Create New Folder" button. The chooser only
+// ever returns file-system folders, so `fdoReturnOnlyFSDirs` always holds; the
+// computer, printer, domain, ancestor, status-text and edit-box options have no
+// counterpart and change nothing (the field for a path is always there).
 //
 // Threading: GUI thread only. `Execute` blocks in a modal event loop.
 
-#include <QFileDialog>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -70,12 +69,10 @@ public:
     QString Version() const;
     void SetVersion(const QString&) {}
 
-    // Shows the chooser. True when a folder was chosen: it is then in `Directory`
-    // (without a trailing "/" unless it is the root). The chosen folder is the
-    // one typed into the chooser's name field, when something was typed there
-    // (a path relative to the folder on view, or a whole path), else the one
-    // selected in its list, else the folder on view. A `Directory` that is not an
-    // existing folder is first replaced by the current folder, also on cancel.
+    // Shows the chooser, opened at `Directory`. True when a folder was chosen:
+    // it is then in `Directory` (without a trailing "/" unless it is the root).
+    // A `Directory` that is not an existing folder is first replaced by the
+    // current folder, also on cancel.
     bool Execute();
 
     // The dialog's top-left corner for `position`, or nothing to leave it where
@@ -83,7 +80,7 @@ public:
     // desktop, measured from the primary screen's top-left corner.
     static std::optional<QPoint> DialogPlace(TDialogPosition position, int dialogX, int dialogY,
                                              const QSize& dialogSize, const QSize& desktop);
-    static QFileDialog::Options ChooserOptions(TFolderOptions options);
+    static bool OffersNewFolder(TFolderOptions options);
 
 private:
     QString FTitle;

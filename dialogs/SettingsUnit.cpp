@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLocale>
 #include <QPushButton>
 
 namespace orvanel {
@@ -18,22 +19,28 @@ QCheckBox* MakeCheckBox(QWidget* group, const char* name, const QString& caption
     return box;
 }
 
+// The cache's group stands between the file types and the two buttons.
+constexpr int CacheGroupTop = 145;
+constexpr int CacheGroupHeight = 84;
+constexpr int ButtonsTop = CacheGroupTop + CacheGroupHeight + 7;
+
 QPushButton* MakeButton(QWidget* form, const char* name, const QString& caption, int left)
 {
     auto* button = new QPushButton(caption, form);
     button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(left, 152, 113, 33);
+    button->setGeometry(left, ButtonsTop, 113, 33);
     return button;
 }
 
 }  // namespace
 
-TSettingsForm::TSettingsForm(FileTypes& fileTypes, QWidget* parent) : QDialog(parent), fileTypes_(fileTypes)
+TSettingsForm::TSettingsForm(FileTypes& fileTypes, CacheChoice& cache, QWidget* parent)
+    : QDialog(parent), fileTypes_(fileTypes), cache_(cache)
 {
     setObjectName(QStringLiteral("SettingsForm"));
     setWindowTitle(tr("Settings"));
     setFont(TahomaFont(11));
-    setFixedSize(458, 199);
+    setFixedSize(458, ButtonsTop + 47);
 
     GroupBox1 = new QGroupBox(tr("Search for duplicate photos of the following types"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -48,6 +55,17 @@ TSettingsForm::TSettingsForm(FileTypes& fileTypes, QWidget* parent) : QDialog(pa
     TIFFCheckBox = MakeCheckBox(GroupBox1, "TIFFCheckBox", tr(" TIFF"), 24, 248);
     JXLCheckBox = MakeCheckBox(GroupBox1, "JXLCheckBox", tr(" JPEG XL"), 47, 248);
     RAWCheckBox = MakeCheckBox(GroupBox1, "RAWCheckBox", tr(" RAW"), 70, 248);
+
+    CacheGroupBox = new QGroupBox(tr("Cache"), this);
+    CacheGroupBox->setObjectName(QStringLiteral("CacheGroupBox"));
+    CacheGroupBox->setGeometry(8, CacheGroupTop, 442, CacheGroupHeight);
+    CacheCheckBox = new QCheckBox(tr(" Keep the analyses of pictures for the next search"), CacheGroupBox);
+    CacheCheckBox->setObjectName(QStringLiteral("CacheCheckBox"));
+    CacheCheckBox->setGeometry(24, 24, 400, 17);
+    ForgetCacheButton = new QPushButton(CacheGroupBox);
+    ForgetCacheButton->setObjectName(QStringLiteral("ForgetCacheButton"));
+    ForgetCacheButton->setGeometry(24, 47, 260, 27);
+    connect(ForgetCacheButton, &QPushButton::clicked, this, &TSettingsForm::ForgetCacheButtonClick);
 
     OKButton = MakeButton(this, "OKButton", tr("OK"), 112);
     CancelButton = MakeButton(this, "CancelButton", tr("Cancel"), 231);
@@ -75,6 +93,25 @@ void TSettingsForm::FormShow()
     TIFFCheckBox->setChecked(fileTypes_.SearchTIFF);
     JXLCheckBox->setChecked(fileTypes_.SearchJXL);
     RAWCheckBox->setChecked(fileTypes_.SearchRAW);
+    CacheCheckBox->setChecked(cache_.Use);
+    ShowCacheSize();
+}
+
+void TSettingsForm::ShowCacheSize()
+{
+    const std::uintmax_t bytes = cache_.SizeOnDisk ? cache_.SizeOnDisk() : 0;
+    ForgetCacheButton->setEnabled(bytes > 0);
+    ForgetCacheButton->setText(bytes > 0 ? tr("Forget the cache (%1)")
+                                               .arg(locale().formattedDataSize(static_cast<qint64>(bytes), 1,
+                                                                               QLocale::DataSizeTraditionalFormat))
+                                         : tr("The cache is empty"));
+}
+
+void TSettingsForm::ForgetCacheButtonClick()
+{
+    if (cache_.Forget)
+        cache_.Forget();
+    ShowCacheSize();
 }
 
 void TSettingsForm::OKButtonClick()
@@ -89,6 +126,7 @@ void TSettingsForm::OKButtonClick()
     fileTypes_.SearchTIFF = TIFFCheckBox->isChecked();
     fileTypes_.SearchJXL = JXLCheckBox->isChecked();
     fileTypes_.SearchRAW = RAWCheckBox->isChecked();
+    cache_.Use = CacheCheckBox->isChecked();
     accept();
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <utility>
 
@@ -103,6 +104,17 @@ bool WriteRows(sqlite3* database, const char* statementText, const Items& items,
     }
     sqlite3_finalize(statement);
     return written;
+}
+
+// The files SQLite keeps beside a database while it writes to it.
+constexpr const char* SideFileEndings[] = {"", "-journal", "-wal", "-shm"};
+
+// Only a file that is certainly not there any more: one that cannot be
+// examined for another reason (permissions, a disk not mounted) may return.
+bool IsGone(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
 }  // namespace
@@ -348,11 +360,34 @@ void AnalysisCacheFile::KeepMatch(const std::string& path, const AnalysesDigestV
         keptMatches_.emplace_back(path, MatchEntry{digest, match});
 }
 
+void AnalysisCacheFile::DropGoneFilesUnder(const std::vector<std::string>& rows)
+{
+    if (!writable_)
+        return;
+    for (const auto& [path, entry] : loaded_) {
+        const bool covered =
+            std::any_of(rows.begin(), rows.end(), [&path](const std::string& row) { return path.starts_with(row); });
+        if (covered && IsGone(path))
+            goneFiles_.push_back(path);
+    }
+}
+
+bool AnalysisCacheFile::DeleteGoneFiles()
+{
+    const auto bindPath = [](sqlite3_stmt* statement, const std::string& path) {
+        sqlite3_bind_blob(statement, 1, path.data(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
+    };
+    return WriteRows(database_, "DELETE FROM pictures WHERE path = ?", goneFiles_, bindPath) &&
+        WriteRows(database_, "DELETE FROM matches WHERE path = ?", goneFiles_, bindPath);
+}
+
 void AnalysisCacheFile::Save()
 {
     if (!database_ || !writable_)
         return;
     std::lock_guard lock(keptMutex_);
+    const bool goneDeleted = DeleteGoneFiles();
+    goneFiles_.clear();
     const bool analysesWritten = WriteRows(
         database_,
         "INSERT OR REPLACE INTO pictures"
@@ -385,9 +420,29 @@ void AnalysisCacheFile::Save()
                   });
     kept_.clear();
     keptMatches_.clear();
-    if (!matchesWritten || !Execute("COMMIT"))
+    if (!goneDeleted || !matchesWritten || !Execute("COMMIT"))
         Warn(std::string("could not be written (") + sqlite3_errmsg(database_) + "); the new analyses are not kept");
     Close();
+}
+
+std::uintmax_t AnalysisCacheFile::SizeOnDisk(const std::string& path)
+{
+    std::uintmax_t bytes = 0;
+    for (const char* ending : SideFileEndings) {
+        struct stat info {};
+        if (stat((path + ending).c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            bytes += static_cast<std::uintmax_t>(info.st_size);
+    }
+    return bytes;
+}
+
+bool AnalysisCacheFile::Forget(const std::string& path)
+{
+    bool forgotten = true;
+    for (const char* ending : SideFileEndings)
+        if (unlink((path + ending).c_str()) != 0 && errno != ENOENT)
+            forgotten = false;
+    return forgotten;
 }
 
 void AnalysisCacheFile::Close()

@@ -14,6 +14,7 @@
 #include "engine/search/AnalysisCache.h"
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -38,8 +39,18 @@ public:
     const MatchOutcome* FindMatch(const std::string& path, const AnalysesDigestValue& digest) const override;
     void KeepMatch(const std::string& path, const AnalysesDigestValue& digest, const MatchOutcome& match) override;
 
+    // After a search that ran to its end over the folder `rows` (each ending
+    // in "/"): the entries of files under them that are gone are dropped at
+    // the save.
+    void DropGoneFilesUnder(const std::vector<std::string>& rows);
+
     // Writes what was kept since opening and lets go of the file.
     void Save();
+
+    // The bytes the cache at `path` takes on disk, with SQLite's side files.
+    static std::uintmax_t SizeOnDisk(const std::string& path);
+    // Removes the cache at `path` with its side files; whether none is left.
+    static bool Forget(const std::string& path);
 
     // What went wrong so far, one sentence each, for the user; emptied by the call.
     std::vector<std::string> TakeWarnings();
@@ -70,6 +81,7 @@ private:
     void Warn(const std::string& what);
     void WarnUntrusted();
     bool Execute(const char* statement);
+    bool DeleteGoneFiles();
 
     std::string path_;
     sqlite3* database_ = nullptr;
@@ -82,6 +94,7 @@ private:
     std::unordered_map<std::string, MatchEntry> loadedMatches_;
     mutable int foundMatches_ = 0;
     std::vector<std::pair<std::string, MatchEntry>> keptMatches_;
+    std::vector<std::string> goneFiles_;
 };
 
 }  // namespace orvanel

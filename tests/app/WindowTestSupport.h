@@ -6,10 +6,11 @@
 #include "app/MainForm.h"
 #include "app/PanelWidgets.h"
 #include "app/SearchWorker.h"
+#include "dialogs/FolderChooser.h"
+#include "tests/app/PrivateCacheHome.h"
 
 #include <QApplication>
 #include <QColor>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QImage>
 #include <QPainter>
@@ -92,19 +93,17 @@ inline void WritePictureFiles(const QString& folder, const std::vector<PictureFi
     }
 }
 
-// Enters `path` into the folder chooser's name field as typing does: into the
-// focused field of the active chooser, which follows the text as it changes.
-// Then presses Enter there. The text is set in one go: on the offscreen
-// platform the field's completion list would take the keys a keyboard types.
-inline void TypeIntoChooser(QFileDialog& chooser, const QString& path)
+// Enters `path` into the folder chooser's field, in place of the folder it
+// shows, and presses Enter there.
+inline void TypeIntoChooser(FolderChooser& chooser, const QString& path)
 {
-    auto* nameField = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(nameField);
+    auto* field = chooser.findChild<QLineEdit*>(QStringLiteral("folderField"));
+    QVERIFY(field);
     QApplication::setActiveWindow(&chooser);
     QVERIFY(QTest::qWaitForWindowActive(&chooser));
-    nameField->setFocus();
-    nameField->setText(path);
-    QTest::keyClick(nameField, Qt::Key_Return);
+    field->setFocus();
+    field->setText(path);
+    QTest::keyClick(field, Qt::Key_Return);
 }
 
 // Waits until the preview has shown the pair it was loading; false when it

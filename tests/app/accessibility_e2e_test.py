@@ -3,7 +3,8 @@
 
 Adds a folder with the folder picker, starts a search, waits for the summary,
 reads the pair shown and both captions, moves the left file to another folder
-and deletes the right file of the pair shown next, then checks the disk.
+and deletes the right file of the pair shown next, then checks the disk. Then
+types folders into the picker on the keyboard at full speed (xdotool).
 
 Usage: accessibility_e2e_test.py ORVANEL PICTURE
 Runs inside a virtual X display and its own D-Bus session (see CMakeLists.txt).
@@ -116,8 +117,8 @@ def answer(app, text_start, button_name):
     wait_for("the message to close", lambda: not showing(window) or window_with_text(app, text_start) is None)
 
 
-def choose_folder(app, folder):
-    """Types `folder` into the open folder picker and chooses it."""
+def open_picker(app):
+    """The open folder picker and its field for a folder's path."""
 
     def picker():
         for window in find_all(app, pyatspi.ROLE_DIALOG):
@@ -126,11 +127,17 @@ def choose_folder(app, folder):
         return None
 
     window = wait_for("the folder picker", picker)
-    name_field = wait_for(
-        "the picker's name field",
+    field = wait_for(
+        "the picker's folder field",
         lambda: next((field for field in find_all(window, pyatspi.ROLE_TEXT) if field.queryEditableText()), None),
     )
-    name_field.queryEditableText().setTextContents(folder)
+    return window, field
+
+
+def choose_folder(app, folder):
+    """Writes `folder` into the open folder picker and chooses it."""
+    window, field = open_picker(app)
+    field.queryEditableText().setTextContents(folder)
     choose = wait_for(
         "the picker's Choose button",
         lambda: next((b for b in find_all(window, pyatspi.ROLE_PUSH_BUTTON) if b.name == "Choose"), None),
@@ -220,6 +227,23 @@ def main(program, picture):
 
         assert sorted(os.listdir(pictures)) == ["b.jpg"], os.listdir(pictures)
         assert sorted(os.listdir(target)) == ["a.jpg"], os.listdir(target)
+
+        # Folders typed on the keyboard at full speed (no pause between keys),
+        # then Return: each time exactly the folder typed is added.
+        typed = [os.path.join(work, "typed", f"pairs-{index:02}") for index in range(20)]
+        for folder in typed:
+            os.makedirs(folder)
+        for attempt, folder in enumerate(typed):
+            press(find_one(app, pyatspi.ROLE_PUSH_BUTTON, "Add Folder"))
+            picker, field = open_picker(app)
+            field.queryComponent().grabFocus()
+            wait_for("the folder field's focus", lambda: fresh(field).getState().contains(pyatspi.STATE_FOCUSED))
+            subprocess.run(["xdotool", "type", "--delay", "0", folder], check=True)
+            subprocess.run(["xdotool", "key", "Return"], check=True)
+            wait_for(f"the picker to close after typing {folder}", lambda: not showing(picker))
+            wait_for("the typed folder's row", lambda: fresh(folders).childCount == attempt + 2)
+        rows = [fresh(folders.getChildAtIndex(index)).name for index in range(1, fresh(folders).childCount)]
+        assert rows == [folder + "/" for folder in typed], rows
 
         exit_item = find_one(app, pyatspi.ROLE_MENU_ITEM, "Exit")
         press(exit_item)

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QListWidget>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -51,10 +50,10 @@ int SelectedRow(TMainForm& form)
 }
 
 // Answers the next modal folder chooser with `answer`, once it is open.
-void AnswerChooser(std::function<void(QFileDialog&)> answer)
+void AnswerChooser(std::function<void(FolderChooser&)> answer)
 {
     QTimer::singleShot(0, [answer] {
-        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* chooser = qobject_cast<FolderChooser*>(QApplication::activeModalWidget());
         QVERIFY(chooser);
         answer(*chooser);
     });
@@ -62,10 +61,10 @@ void AnswerChooser(std::function<void(QFileDialog&)> answer)
 
 void ChooseFolder(const QString& folder)
 {
-    AnswerChooser([folder](QFileDialog& chooser) {
+    AnswerChooser([folder](FolderChooser& chooser) {
         QCOMPARE(chooser.windowTitle(), QStringLiteral("Add folder to search"));
-        chooser.setDirectory(folder);
-        static_cast<QDialog&>(chooser).accept();
+        chooser.SelectFolder(QFile::encodeName(folder).toStdString());
+        chooser.accept();
     });
 }
 
@@ -118,7 +117,7 @@ void FolderListTest::cancellingThePickerChangesNothing()
 {
     TMainForm form;
     form.show();
-    AnswerChooser([](QFileDialog& chooser) { chooser.reject(); });
+    AnswerChooser([](FolderChooser& chooser) { chooser.reject(); });
     form.AddFolderButtonClick();
     QVERIFY(Rows(form).isEmpty());
 }
@@ -263,9 +262,9 @@ void FolderListTest::typedAndNonUtf8FoldersAreAddedExactly()
 
     // Typed into the picker: exactly that folder, not its parent nor the
     // entry the picker has selected.
-    AnswerChooser([&](QFileDialog& chooser) { TypeIntoChooser(chooser, dir.path() + "/a/b"); });
+    AnswerChooser([&](FolderChooser& chooser) { TypeIntoChooser(chooser, dir.path() + "/a/b"); });
     form.AddFolderButtonClick();
-    AnswerChooser([&](QFileDialog& chooser) { TypeIntoChooser(chooser, QFile::decodeName(cafe)); });
+    AnswerChooser([&](FolderChooser& chooser) { TypeIntoChooser(chooser, QFile::decodeName(cafe)); });
     form.AddFolderButtonClick();
     // Dropped: the folder, and the folder of a file in it.
     const auto fileUrl = [](const QByteArray& path) {

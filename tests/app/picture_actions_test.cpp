@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScopeGuard>
@@ -57,15 +56,15 @@ QStringList Rows(TMainForm& form)
 void AnswerChooser(const QString& folder, QString& title)
 {
     QTimer::singleShot(0, [folder, &title] {
-        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* chooser = qobject_cast<FolderChooser*>(QApplication::activeModalWidget());
         QVERIFY(chooser);
         title = chooser->windowTitle();
         if (folder.isEmpty()) {
             chooser->reject();
             return;
         }
-        chooser->setDirectory(folder);
-        static_cast<QDialog*>(chooser)->accept();
+        chooser->SelectFolder(QFile::encodeName(folder).toStdString());
+        chooser->accept();
     });
 }
 
@@ -363,7 +362,7 @@ void PictureActionsTest::typedMoveTargetIsExactlyThatFolder()
     });
 
     QTimer::singleShot(0, [&folder] {
-        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* chooser = qobject_cast<FolderChooser*>(QApplication::activeModalWidget());
         QVERIFY(chooser);
         TypeIntoChooser(*chooser, QFile::decodeName(folder));
     });

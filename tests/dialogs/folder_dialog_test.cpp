@@ -3,15 +3,22 @@
 
 #include "dialogs/FolderDialog.h"
 
+#include "dialogs/FolderChooser.h"
+
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <functional>
 #include <sys/stat.h>
@@ -22,13 +29,25 @@ using namespace orvanel;
 namespace {
 
 // Runs `answer` on the chooser once `Execute` has opened it.
-void AnswerChooser(std::function<void(QFileDialog&)> answer)
+void AnswerChooser(std::function<void(FolderChooser&)> answer)
 {
     QTimer::singleShot(0, [answer] {
-        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* chooser = qobject_cast<FolderChooser*>(QApplication::activeModalWidget());
         QVERIFY(chooser);
         answer(*chooser);
     });
+}
+
+// Types `text` key after key with no pause, as a keyboard does (also the
+// characters beyond Latin-1, which QTest::keyClicks cannot send).
+void TypeText(QWidget* widget, const QString& text)
+{
+    for (const QChar character : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 }  // namespace
@@ -47,6 +66,10 @@ private slots:
     void returnsTheChosenFolder();
     void returnsExactlyTheTypedFolder_data();
     void returnsExactlyTheTypedFolder();
+    void textNamingNoFolderIsToldAndTheChooserStaysOpen_data();
+    void textNamingNoFolderIsToldAndTheChooserStaysOpen();
+    void listsFoldersWhoseNamesAreNotUtf8();
+    void createsANewFolderInThePickedOne();
     void missingDirectoryFallsBackToTheCurrentFolderEvenOnCancel();
     void placesTheChooserAtItsCoordinates();
 };
@@ -106,23 +129,28 @@ void FolderDialogTest::placement()
 void FolderDialogTest::optionsMapToTheChooser_data()
 {
     QTest::addColumn<int>("options");
-    QTest::addColumn<bool>("readOnly");
-    QTest::newRow("new style") << int(TFolderDialog::fdoNewDialogStyle) << false;
+    QTest::addColumn<bool>("newFolder");
+    QTest::newRow("new style") << int(TFolderDialog::fdoNewDialogStyle) << true;
     QTest::newRow("the window's own") << int(TFolderDialog::fdoReturnOnlyFSDirs | TFolderDialog::fdoNewDialogStyle)
-                                      << false;
+                                      << true;
     QTest::newRow("no new folder button")
-        << int(TFolderDialog::fdoNewDialogStyle | TFolderDialog::fdoNoNewFolderButton) << true;
-    QTest::newRow("old style") << int(TFolderDialog::fdoReturnOnlyFSDirs) << true;
+        << int(TFolderDialog::fdoNewDialogStyle | TFolderDialog::fdoNoNewFolderButton) << false;
+    QTest::newRow("old style") << int(TFolderDialog::fdoReturnOnlyFSDirs) << false;
 }
 
 void FolderDialogTest::optionsMapToTheChooser()
 {
     QFETCH(int, options);
-    QFETCH(bool, readOnly);
-    const QFileDialog::Options chooser = TFolderDialog::ChooserOptions(TFolderDialog::TFolderOptions::fromInt(options));
-    QVERIFY(chooser.testFlag(QFileDialog::ShowDirsOnly));
-    QVERIFY(chooser.testFlag(QFileDialog::DontUseNativeDialog));
-    QCOMPARE(chooser.testFlag(QFileDialog::ReadOnly), readOnly);
+    QFETCH(bool, newFolder);
+    TFolderDialog dialog;
+    dialog.SetOptions(TFolderDialog::TFolderOptions::fromInt(options));
+    bool offered = !newFolder;
+    AnswerChooser([&](FolderChooser& chooser) {
+        offered = chooser.findChild<QPushButton*>(QStringLiteral("newFolderButton")) != nullptr;
+        chooser.reject();
+    });
+    dialog.Execute();
+    QCOMPARE(offered, newFolder);
 }
 
 void FolderDialogTest::opensAtDirectoryWithCaptionAndTitle()
@@ -132,19 +160,22 @@ void FolderDialogTest::opensAtDirectoryWithCaptionAndTitle()
     dialog.SetDirectory(dir.path());
     dialog.SetCaption(QStringLiteral("Pick one"));
     dialog.SetTitle(QStringLiteral("Folders to search"));
-    QString openedAt;
+    std::string openedAt;
     QString caption;
-    bool titleShown = false;
-    AnswerChooser([&](QFileDialog& chooser) {
-        openedAt = chooser.directory().path();
+    QString title;
+    QString field;
+    AnswerChooser([&](FolderChooser& chooser) {
+        openedAt = chooser.SelectedFolder();
         caption = chooser.windowTitle();
-        titleShown = chooser.labelText(QFileDialog::LookIn) == QStringLiteral("Folders to search");
+        title = chooser.Title();
+        field = chooser.findChild<QLineEdit*>(QStringLiteral("folderField"))->text();
         chooser.reject();
     });
     QVERIFY(!dialog.Execute());
-    QCOMPARE(openedAt, dir.path());
+    QCOMPARE(QString::fromStdString(openedAt), dir.path());
     QCOMPARE(caption, QStringLiteral("Pick one"));
-    QVERIFY(titleShown);
+    QCOMPARE(title, QStringLiteral("Folders to search"));
+    QCOMPARE(field, dir.path());
     QCOMPARE(dialog.Directory(), dir.path());
 }
 
@@ -154,40 +185,42 @@ void FolderDialogTest::returnsTheChosenFolder()
     QDir(dir.path()).mkdir(QStringLiteral("chosen"));
     TFolderDialog dialog;
     dialog.SetDirectory(dir.path());
-    AnswerChooser([&](QFileDialog& chooser) {
-        chooser.setDirectory(dir.path() + QStringLiteral("/chosen"));
-        static_cast<QDialog&>(chooser).accept();
+    AnswerChooser([&](FolderChooser& chooser) {
+        chooser.SelectFolder(QFile::encodeName(dir.path() + QStringLiteral("/chosen")).toStdString());
+        chooser.accept();
     });
     QVERIFY(dialog.Execute());
     QCOMPARE(dialog.Directory(), dir.path() + QStringLiteral("/chosen"));
 
     // The next showing opens where the last one ended.
-    QString openedAt;
-    AnswerChooser([&](QFileDialog& chooser) {
-        openedAt = chooser.directory().path();
+    std::string openedAt;
+    AnswerChooser([&](FolderChooser& chooser) {
+        openedAt = chooser.SelectedFolder();
         chooser.reject();
     });
     QVERIFY(!dialog.Execute());
-    QCOMPARE(openedAt, dir.path() + QStringLiteral("/chosen"));
+    QCOMPARE(QString::fromStdString(openedAt), dir.path() + QStringLiteral("/chosen"));
 }
 
 void FolderDialogTest::returnsExactlyTheTypedFolder_data()
 {
-    QTest::addColumn<QString>("typed");       // "<dir>" stands for the chooser's folder
-    QTest::addColumn<QByteArray>("chosen");   // bytes, below the chooser's folder
-    QTest::addColumn<bool>("listSelection");  // another entry is selected in the list first
+    QTest::addColumn<QString>("typed");       // "<dir>" stands for the folder the chooser opens at
+    QTest::addColumn<QByteArray>("chosen");   // bytes, below that folder
+    QTest::addColumn<bool>("treeSelection");  // another folder is picked in the tree first
     QTest::newRow("whole path") << "<dir>/a/b" << QByteArray("a/b") << false;
-    QTest::newRow("whole path, another entry selected") << "<dir>/a/b" << QByteArray("a/b") << true;
-    QTest::newRow("name in the folder on view") << "a" << QByteArray("a") << true;
+    QTest::newRow("whole path, another folder picked") << "<dir>/a/b" << QByteArray("a/b") << true;
+    QTest::newRow("name in the folder picked") << "b" << QByteArray("a/b") << true;
     QTest::newRow("relative path") << "a/b" << QByteArray("a/b") << false;
+    QTest::newRow("parent") << "a/b/.." << QByteArray("a") << false;
     QTest::newRow("name that is not UTF-8") << QStringLiteral("<dir>/caf\uFFFD") << QByteArray("caf\xE9") << false;
 }
 
+// Typed at full speed, key after key with no pause, then Return.
 void FolderDialogTest::returnsExactlyTheTypedFolder()
 {
     QFETCH(QString, typed);
     QFETCH(QByteArray, chosen);
-    QFETCH(bool, listSelection);
+    QFETCH(bool, treeSelection);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("a/b")));
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("other")));
@@ -198,25 +231,120 @@ void FolderDialogTest::returnsExactlyTheTypedFolder()
     TFolderDialog dialog;
     dialog.SetDirectory(dir.path());
     const QString text = QString(typed).replace(QStringLiteral("<dir>"), dir.path());
-    AnswerChooser([&](QFileDialog& chooser) {
-        if (listSelection)
-            chooser.selectFile(dir.path() + QStringLiteral("/other"));
-        auto* nameField = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        QVERIFY(nameField);
-        // Typed as a user types: into the focused field of the active chooser.
-        chooser.activateWindow();
+    AnswerChooser([&](FolderChooser& chooser) {
+        if (treeSelection)
+            chooser.SelectFolder(root + "/a");
+        auto* field = chooser.findChild<QLineEdit*>(QStringLiteral("folderField"));
+        QVERIFY(field);
         QVERIFY(QTest::qWaitForWindowActive(&chooser));
-        nameField->setFocus();
-        nameField->clear();
-        if (text.contains(QChar(0xFFFD)))
-            nameField->setText(text);
-        else
-            QTest::keyClicks(nameField, text);
-        QTest::keyClick(nameField, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), field);
+        field->selectAll();
+        TypeText(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
     });
     QVERIFY(dialog.Execute());
     QCOMPARE(QByteArray::fromStdString(dialog.DirectoryPath()), QByteArray::fromStdString(root) + "/" + chosen);
     QCOMPARE(dialog.Directory(), QFile::decodeName(QByteArray::fromStdString(root) + "/" + chosen));
+}
+
+void FolderDialogTest::textNamingNoFolderIsToldAndTheChooserStaysOpen_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("missing") << "<dir>/missing";
+    QTest::newRow("a file") << "<dir>/file.jpg";
+    QTest::newRow("two names") << "\"a\" \"other\"";
+}
+
+void FolderDialogTest::textNamingNoFolderIsToldAndTheChooserStaysOpen()
+{
+    QFETCH(QString, typed);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("a")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("other")));
+    QFile(dir.path() + QStringLiteral("/file.jpg")).open(QIODevice::WriteOnly);
+    const QString text = QString(typed).replace(QStringLiteral("<dir>"), dir.path());
+
+    TFolderDialog dialog;
+    dialog.SetDirectory(dir.path());
+    QString message;
+    bool stayedOpen = false;
+    AnswerChooser([&](FolderChooser& chooser) {
+        auto* field = chooser.findChild<QLineEdit*>(QStringLiteral("folderField"));
+        field->setText(text);
+        // The message is modal over the chooser: read it and close it.
+        QTimer::singleShot(0, [&message] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            message = box->text();
+            box->accept();
+        });
+        QTest::keyClick(field, Qt::Key_Return);
+        stayedOpen = chooser.isVisible() && chooser.result() != QDialog::Accepted;
+        chooser.reject();
+    });
+    QVERIFY(!dialog.Execute());
+    QCOMPARE(message, QStringLiteral("There is no folder \"%1\".").arg(text));
+    QVERIFY(stayedOpen);
+    QCOMPARE(dialog.Directory(), dir.path());
+}
+
+// Folders whose names are not UTF-8 are listed (two of them even show as the
+// same text) and each gives back its own bytes when picked in the tree.
+void FolderDialogTest::listsFoldersWhoseNamesAreNotUtf8()
+{
+    QTemporaryDir dir;
+    const std::string root = QFile::encodeName(dir.path()).toStdString();
+    for (const char* name : {"/caf\xE9", "/caf\xE8", "/plain"})
+        QVERIFY(::mkdir((root + name).c_str(), 0700) == 0);
+    const auto removeByBytes = qScopeGuard([&root] {
+        ::rmdir((root + "/caf\xE9").c_str());
+        ::rmdir((root + "/caf\xE8").c_str());
+    });
+
+    for (const std::string name : {"caf\xE8", "caf\xE9"}) {
+        TFolderDialog dialog;
+        dialog.SetDirectory(dir.path());
+        QStringList listed;
+        AnswerChooser([&](FolderChooser& chooser) {
+            auto* tree = chooser.findChild<QTreeView*>(QStringLiteral("folderTree"));
+            const QModelIndex opened = tree->currentIndex();
+            QVERIFY(tree->isExpanded(opened));
+            if (tree->model()->canFetchMore(opened))
+                tree->model()->fetchMore(opened);
+            for (int row = 0; row < tree->model()->rowCount(opened); ++row)
+                listed << tree->model()->index(row, 0, opened).data().toString();
+            // Down to the folder as the keyboard goes there, row by row from the opened folder.
+            tree->setFocus();
+            QTest::keyClick(tree, Qt::Key_Down);
+            if (name == "caf\xE9")
+                QTest::keyClick(tree, Qt::Key_Down);
+            chooser.accept();
+        });
+        QVERIFY(dialog.Execute());
+        QCOMPARE(listed,
+                 QStringList({QStringLiteral("caf\uFFFD"), QStringLiteral("caf\uFFFD"), QStringLiteral("plain")}));
+        QCOMPARE(QByteArray::fromStdString(dialog.DirectoryPath()), QByteArray::fromStdString(root + "/" + name));
+    }
+}
+
+void FolderDialogTest::createsANewFolderInThePickedOne()
+{
+    QTemporaryDir dir;
+    TFolderDialog dialog;
+    dialog.SetDirectory(dir.path());
+    AnswerChooser([&](FolderChooser& chooser) {
+        QTimer::singleShot(0, [] {
+            auto* ask = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            QVERIFY(ask);
+            ask->setTextValue(QStringLiteral("made here"));
+            ask->accept();
+        });
+        chooser.findChild<QPushButton*>(QStringLiteral("newFolderButton"))->click();
+        chooser.accept();
+    });
+    QVERIFY(dialog.Execute());
+    QCOMPARE(dialog.Directory(), dir.path() + QStringLiteral("/made here"));
+    QVERIFY(QFileInfo(dialog.Directory()).isDir());
 }
 
 void FolderDialogTest::missingDirectoryFallsBackToTheCurrentFolderEvenOnCancel()
@@ -228,13 +356,13 @@ void FolderDialogTest::missingDirectoryFallsBackToTheCurrentFolderEvenOnCancel()
     }
     TFolderDialog dialog;
     dialog.SetDirectory(missing);
-    QString openedAt;
-    AnswerChooser([&](QFileDialog& chooser) {
-        openedAt = chooser.directory().path();
+    std::string openedAt;
+    AnswerChooser([&](FolderChooser& chooser) {
+        openedAt = chooser.SelectedFolder();
         chooser.reject();
     });
     QVERIFY(!dialog.Execute());
-    QCOMPARE(openedAt, QDir::currentPath());
+    QCOMPARE(QString::fromStdString(openedAt), QDir::currentPath());
     QCOMPARE(dialog.Directory(), QDir::currentPath());
 }
 
@@ -245,7 +373,7 @@ void FolderDialogTest::placesTheChooserAtItsCoordinates()
     dialog.SetDialogX(-50);
     dialog.SetDialogY(20);
     QPoint place;
-    AnswerChooser([&](QFileDialog& chooser) {
+    AnswerChooser([&](FolderChooser& chooser) {
         place = chooser.pos();
         chooser.reject();
     });

@@ -1,5 +1,6 @@
-// The Settings dialog stores the file types only through OK; the About dialog
-// shows the product and opens its two links.
+// The Settings dialog stores the file types and the cache choice only through
+// OK and forgets the cache at once; the About dialog shows the product and
+// opens its two links.
 
 #include "dialogs/AboutUnit.h"
 #include "engine/scanning/FileTypes.h"
@@ -37,6 +38,7 @@ private slots:
     void firstShowingTicksJpgAndBmp();
     void onlyOkStoresTheBoxes_data();
     void onlyOkStoresTheBoxes();
+    void forgetButtonShowsTheCacheSizeAndForgetsAtOnce();
     void aboutShowsTheProduct();
     void aboutLinksOpenThePageAndTheMail();
     void aboutLinksAreSmoothBoldAndReachableByKeyboard();
@@ -56,9 +58,11 @@ QCheckBox* Box(QWidget& form, const char* name)
 void SettingsAboutTest::firstShowingTicksJpgAndBmp()
 {
     FileTypes fileTypes;
-    TSettingsForm form(fileTypes);
+    CacheChoice cache;
+    TSettingsForm form(fileTypes, cache);
     form.show();
     QCOMPARE(form.windowTitle(), QStringLiteral("Settings"));
+    QVERIFY(Box(form, "CacheCheckBox")->isChecked());
     QVERIFY(Box(form, "JPGCheckBox")->isChecked());
     QVERIFY(Box(form, "BMPCheckBox")->isChecked());
     QVERIFY(!Box(form, "GIFCheckBox")->isChecked());
@@ -89,11 +93,13 @@ void SettingsAboutTest::onlyOkStoresTheBoxes()
     QFETCH(QString, closing);
     QFETCH(bool, stored);
     FileTypes fileTypes;
-    TSettingsForm form(fileTypes);
+    CacheChoice cache;
+    TSettingsForm form(fileTypes, cache);
     form.show();
     Box(form, "GIFCheckBox")->setChecked(true);
     Box(form, "JPGCheckBox")->setChecked(false);
     Box(form, "RAWCheckBox")->setChecked(true);
+    Box(form, "CacheCheckBox")->setChecked(false);
     if (closing.isEmpty())
         form.close();
     else
@@ -104,11 +110,36 @@ void SettingsAboutTest::onlyOkStoresTheBoxes()
     QCOMPARE(fileTypes.SearchJPG, !stored);
     QCOMPARE(fileTypes.SearchRAW, stored);
     QVERIFY(fileTypes.SearchBMP);
+    QCOMPARE(cache.Use, !stored);
     // The next showing reloads the boxes from the flags.
     form.show();
     QCOMPARE(Box(form, "GIFCheckBox")->isChecked(), stored);
     QCOMPARE(Box(form, "JPGCheckBox")->isChecked(), !stored);
     QCOMPARE(Box(form, "RAWCheckBox")->isChecked(), stored);
+    QCOMPARE(Box(form, "CacheCheckBox")->isChecked(), !stored);
+}
+
+void SettingsAboutTest::forgetButtonShowsTheCacheSizeAndForgetsAtOnce()
+{
+    FileTypes fileTypes;
+    std::uintmax_t bytes = 3 * 1024 * 1024 / 2;
+    CacheChoice cache{true, [&bytes] { return bytes; }, [&bytes] { bytes = 0; }};
+    TSettingsForm form(fileTypes, cache);
+    form.setLocale(QLocale::c());
+    form.show();
+    auto* forget = form.findChild<QPushButton*>(QStringLiteral("ForgetCacheButton"));
+    QCOMPARE(forget->text(), QStringLiteral("Forget the cache (1.5 MB)"));
+    QVERIFY(forget->isEnabled());
+
+    QTest::mouseClick(forget, Qt::LeftButton);
+    QCOMPARE(bytes, std::uintmax_t{0});
+    QCOMPARE(forget->text(), QStringLiteral("The cache is empty"));
+    QVERIFY(!forget->isEnabled());
+    // Forgetting is no choice to store: Cancel does not bring the cache back,
+    // nor does it change whether one is kept.
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("CancelButton")), Qt::LeftButton);
+    QCOMPARE(bytes, std::uintmax_t{0});
+    QVERIFY(cache.Use);
 }
 
 void SettingsAboutTest::aboutShowsTheProduct()
@@ -164,7 +195,8 @@ void SettingsAboutTest::aboutLinksAreSmoothBoldAndReachableByKeyboard()
 void SettingsAboutTest::returnPressesTheFocusedDialogButton()
 {
     FileTypes fileTypes;
-    TSettingsForm form(fileTypes);
+    CacheChoice cache;
+    TSettingsForm form(fileTypes, cache);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     Box(form, "GIFCheckBox")->setChecked(true);
@@ -182,7 +214,8 @@ void SettingsAboutTest::dialogsOpenCentredOnTheOwnerEveryTime()
     owner.show();
     QVERIFY(QTest::qWaitForWindowExposed(&owner));
     FileTypes fileTypes;
-    TSettingsForm settings(fileTypes, &owner);
+    CacheChoice cache;
+    TSettingsForm settings(fileTypes, cache, &owner);
     TAboutForm about(&owner);
     for (QDialog* dialog : {static_cast<QDialog*>(&settings), static_cast<QDialog*>(&about)}) {
         QList<QRect> places;

@@ -284,3 +284,57 @@ TEST(AnalyseThroughCache, KeepsAnalysesAndFailuresOfReadableFilesOnly)
 
 }  // namespace
 }  // namespace orvanel
+
+namespace orvanel {
+namespace {
+
+// Only entries of files that are certainly gone, under the folders searched,
+// leave the cache; matches kept for them go with them.
+TEST(AnalysisCacheFileGoneFiles, LeaveOnlyUnderTheFoldersSearched)
+{
+    QTemporaryDir dir;
+    const std::string root = test::FolderRow(dir);
+    const std::string cacheFile = root + "cache.db";
+    for (const char* folder : {"a", "a/deeper", "b"})
+        ASSERT_EQ(mkdir((root + folder).c_str(), 0700), 0);
+    const std::vector<std::string> files = {"a/kept.jpg", "a/gone.jpg", "a/deeper/gone.jpg", "b/gone.jpg"};
+    {
+        AnalysisCacheFile cache(cacheFile);
+        for (std::size_t k = 0; k < files.size(); ++k) {
+            test::WriteFile(root + files[k], "picture");
+            cache.Keep(root + files[k], *IdentityOfPath(root + files[k]), SomeAnalysis(static_cast<int>(k)));
+            cache.KeepMatch(root + files[k], AnalysesDigestValue{}, std::nullopt);
+        }
+        cache.Save();
+    }
+    for (std::size_t k = 1; k < files.size(); ++k)
+        ASSERT_EQ(std::remove((root + files[k]).c_str()), 0);
+    {
+        AnalysisCacheFile cache(cacheFile);
+        cache.DropGoneFilesUnder({root + "a/"});
+        cache.Save();
+        EXPECT_EQ(JoinedWarnings(cache), "");
+    }
+    AnalysisCacheFile after(cacheFile);
+    EXPECT_EQ(after.LoadedCount(), 2);  // a/kept.jpg, and b/gone.jpg, whose folder was not searched
+    EXPECT_EQ(after.LoadedMatchCount(), 2);
+    EXPECT_NE(after.FindMatch(root + "b/gone.jpg", AnalysesDigestValue{}), nullptr);
+    EXPECT_EQ(after.FindMatch(root + "a/gone.jpg", AnalysesDigestValue{}), nullptr);
+}
+
+TEST(AnalysisCacheFileOnDisk, SizeCountsTheSideFilesAndForgetRemovesThem)
+{
+    QTemporaryDir dir;
+    const std::string cacheFile = test::FolderRow(dir) + "cache.db";
+    EXPECT_EQ(AnalysisCacheFile::SizeOnDisk(cacheFile), 0u);
+    EXPECT_TRUE(AnalysisCacheFile::Forget(cacheFile));
+    test::WriteFile(cacheFile, std::string(1000, 'c'));
+    test::WriteFile(cacheFile + "-journal", std::string(24, 'j'));
+    EXPECT_EQ(AnalysisCacheFile::SizeOnDisk(cacheFile), 1024u);
+    EXPECT_TRUE(AnalysisCacheFile::Forget(cacheFile));
+    EXPECT_EQ(AnalysisCacheFile::SizeOnDisk(cacheFile), 0u);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(cacheFile + "-journal")));
+}
+
+}  // namespace
+}  // namespace orvanel
