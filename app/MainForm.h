@@ -12,6 +12,7 @@
 
 #include "dialogs/CacheChoice.h"
 #include "engine/catalogue/Catalogue.h"
+#include "engine/cleanup/CleanupRun.h"
 #include "engine/scanning/FileTypes.h"
 #include "app/MessageDialogs.h"
 #include "results/PictureActionFlow.h"
@@ -26,6 +27,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -111,6 +113,10 @@ public:
     void DeleteImageButtonClick(PairSide side);
     void BrowseImageButtonClick(PairSide side);
 
+    // Clean-up of whole groups of similar pictures, and its undo.
+    void CleanUpDuplicates1Click();
+    void UndoCleanUp1Click();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -181,6 +187,14 @@ private:
     std::optional<Error> MoveFileOffTheWindowsThread(PairSide side, const std::string& source,
                                                      const std::string& target);
 
+    // Clean-up: enabled in idle mode when there are pairs; undo when the last
+    // clean-up moved files.
+    void UpdateCleanupActions();
+    // Disables, or enables again as they were, every control that could start
+    // another action or change the results while files move off the thread.
+    void LockForFileWork(bool locked);
+    void FinishCleanup(const CleanupReport& report);
+
     // The progress of the running search, or of the last one, as shown.
     struct ShownCounts {
         int reached = 0;
@@ -202,6 +216,8 @@ private:
     bool closeRequested_ = false;  // the window closes once the running search or move has ended
     bool moving_ = false;
     std::function<void()> moveProbe_;
+    std::vector<MovedFile> lastCleanup_;  // what Undo Last Clean-Up puts back
+    std::vector<std::pair<QWidget*, bool>> lockedControls_;
     int searchPanelHeight_ = 0;
     MessageSink ShowMessage;
     QuestionSink AskQuestion;
@@ -212,6 +228,9 @@ private:
     QAction* StartSearch1 = nullptr;
     QAction* Exit1 = nullptr;
     QAction* Settings1 = nullptr;
+    QMenu* CleanUp1 = nullptr;
+    QAction* CleanUpDuplicates1 = nullptr;
+    QAction* UndoCleanUp1 = nullptr;
     QMenu* Help1 = nullptr;
     QAction* Visitprogramswebsite1 = nullptr;
     QAction* About1 = nullptr;

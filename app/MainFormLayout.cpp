@@ -216,6 +216,15 @@ void TMainForm::CreateMenu()
     Settings1 = MainMenu1->addAction(tr("&Settings"), this, &TMainForm::Settings1Click);
     Settings1->setObjectName(QStringLiteral("Settings1"));
 
+    // The clean-up has a menu of its own, leaving the File menu as it was.
+    CleanUp1 = MainMenu1->addMenu(tr("&Clean Up"));
+    CleanUp1->setObjectName(QStringLiteral("CleanUp1"));
+    CleanUpDuplicates1 = CleanUp1->addAction(tr("Clean Up &Duplicates…"), this, &TMainForm::CleanUpDuplicates1Click);
+    CleanUpDuplicates1->setObjectName(QStringLiteral("CleanUpDuplicates1"));
+    UndoCleanUp1 = CleanUp1->addAction(tr("&Undo Last Clean-Up"), this, &TMainForm::UndoCleanUp1Click);
+    UndoCleanUp1->setObjectName(QStringLiteral("UndoCleanUp1"));
+    UndoCleanUp1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+
     Help1 = MainMenu1->addMenu(tr("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
     Visitprogramswebsite1 =
@@ -226,7 +235,7 @@ void TMainForm::CreateMenu()
 
     // Drop-down menus are windows of their own and do not take the window's
     // font by themselves.
-    for (QMenu* menu : {File1, Help1})
+    for (QMenu* menu : {File1, CleanUp1, Help1})
         menu->setFont(font());
 }
 

@@ -40,6 +40,8 @@ void TMainForm::EnterSearchMode()
         control->setEnabled(false);
     Settings1->setEnabled(false);
     About1->setEnabled(false);
+    CleanUpDuplicates1->setEnabled(false);
+    UndoCleanUp1->setEnabled(false);
     ScannedCountLabel->setText(tr("Files scanned: 0"));
     ScannedCountLabel->adjustSize();
     DuplicatesFoundLabel->setText(tr("Duplicates found: 0"));
@@ -66,6 +68,7 @@ void TMainForm::EnterIdleMode()
     LeftImage->setEnabled(true);
     RightImage->setEnabled(true);
     UpdateFileButtons();
+    UpdateCleanupActions();
     SetSearchPanelHeight(0);
     QThread::msleep(ModeSwitchPauseMs);
 }

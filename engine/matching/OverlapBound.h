@@ -16,16 +16,15 @@
 //
 // Threading: plain values and pure functions.
 
+#include "engine/kernels/BoundKernels.h"
 #include "engine/signature/Signature.h"
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
 namespace orvanel {
 
-inline constexpr int BoundBitCount = 1024;
 inline constexpr int DenseEntryCount = 512;  // entries with a bit of their own, the first
 
 // Which entries are the frequent ones.
@@ -45,16 +44,6 @@ private:
     std::vector<std::uint16_t> ranks_;
 };
 
-struct alignas(64) EntryBits {
-    std::uint64_t words[BoundBitCount / 64] = {};
-};
-
-// One picture's bits and extra.
-struct BoundRecord {
-    EntryBits bits;
-    std::int32_t extra = 0;
-};
-
 BoundRecord MakeBoundRecord(std::span<const std::uint16_t> entries, const EntryLayout& layout);
 
 // The records of the pictures of a search: the bits in one array, so that the
@@ -66,9 +55,7 @@ public:
     void Add(const BoundRecord& record);
     void Set(int i, const BoundRecord& record);
     BoundRecord operator[](int i) const { return {bits_[i], extras_[i]}; }
-
-    const EntryBits* Bits() const { return bits_.data(); }
-    const std::int32_t* Extras() const { return extras_.data(); }
+    BoundRecords View() const { return {bits_.data(), extras_.data()}; }
 
 private:
     std::vector<EntryBits> bits_;
@@ -82,35 +69,14 @@ int OverlapBound(const BoundRecord& a, const BoundRecord& b);
 int DenseOverlap(const EntryBits& a, const EntryBits& b);
 
 // The highest index i in [first, last] whose record's bound with `query`
-// reaches `minimum` (at least 1), or -1 when there is none. Uses the widest
-// vector unit the processor has; the result is always that of OverlapBound.
+// reaches `minimum` (at least 1), or -1 when there is none, with the kernels
+// the program runs with; the result is always that of OverlapBound.
 int FindCandidateDownFrom(const BoundRecordList& records, int first, int last, const BoundRecord& query, int minimum);
-
-// Several queries against one stretch of records, each record read once for
-// all of them. A query slot with nothing to find holds an empty record, whose
-// bound with any record is 0.
-inline constexpr int QueryGroupSize = 4;
-
-struct GroupCandidate {
-    int index = -1;        // -1 when no record reaches the minimum
-    unsigned reached = 0;  // bit k set when the bound with queries[k] reaches it there
-};
 
 // The highest index i in [first, last] at which the bound of record i with at
 // least one of the `QueryGroupSize` queries reaches `minimum` (1 to 1024),
-// with the queries that reach it there.
+// with the queries that reach it there (see BoundKernels).
 GroupCandidate FindGroupCandidateDownFrom(const BoundRecordList& records, int first, int last,
                                           const BoundRecord* const* queries, int minimum);
-
-// The two kernels behind the searches above. The searches use the vector ones
-// where the processor has them and the plain ones elsewhere; both kinds must
-// give the answers of OverlapBound, which tests check for each kind directly.
-struct OverlapKernels {
-    int (*findCandidate)(const BoundRecordList&, int, int, const BoundRecord&, int);
-    GroupCandidate (*findGroupCandidate)(const BoundRecordList&, int, int, const BoundRecord* const*, int);
-};
-OverlapKernels ScalarOverlapKernels();
-// No value on a processor without the vector instructions they need.
-std::optional<OverlapKernels> VectorOverlapKernels();
 
 }  // namespace orvanel

@@ -116,7 +116,7 @@ std::optional<Match> SimilarityMatcher::Confirm(int candidate, const Query& quer
 {
     const std::uint16_t* entry = entries_.data() + static_cast<std::size_t>(candidate) * SignatureLength;
     const std::uint16_t* end = entry + leftoverEntryCounts_[candidate];
-    int shared = DenseOverlap(records_.Bits()[candidate], query.record.bits);
+    int shared = DenseOverlap(records_.View().bits[candidate], query.record.bits);
     // How many more entries may be missing from the query before the count cannot reach the minimum.
     int spare = shared + static_cast<int>(end - entry) - MinimumSharedEntries;
     for (; entry != end && spare >= 0; ++entry) {

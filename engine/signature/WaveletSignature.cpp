@@ -1,13 +1,11 @@
 #include "engine/signature/WaveletSignature.h"
 
-#include "engine/signature/HaarWide.h"
+#include "engine/kernels/KernelTable.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cmath>
 #include <cstring>
-#include <utility>
 
 namespace orvanel {
 
@@ -15,17 +13,6 @@ namespace {
 
 constexpr int Side = SignatureSide;
 constexpr int Rank = SignatureLength + 1;  // the threshold is the 201st largest magnitude
-
-// Tile by tile, so that both tiles of a swap stay in the first-level cache.
-void Transpose(TCoefMatrix& matrix)
-{
-    constexpr int Tile = 8;
-    for (int top = 0; top < Side; top += Tile)
-        for (int left = top; left < Side; left += Tile)
-            for (int i = top; i < top + Tile; ++i)
-                for (int j = left == top ? i + 1 : left; j < left + Tile; ++j)
-                    std::swap(matrix[i * Side + j], matrix[j * Side + i]);
-}
 
 // Magnitudes order like their bit patterns read as unsigned integers.
 std::uint64_t MagnitudeKey(double value)
@@ -57,41 +44,9 @@ std::uint64_t CornerLowerBound(const TCoefMatrix& matrix)
 
 }  // namespace
 
-void HaarDecompose1D(double* values)
-{
-    const long double rootOf128 = std::sqrt(128.0L);
-    const long double rootOf2 = std::sqrt(2.0L);
-    for (int i = 0; i < Side; ++i)
-        values[i] = static_cast<double>(values[i] / rootOf128);
-
-    double work[Side];
-    for (int half = Side / 2; half >= 1; half /= 2) {
-        for (int i = 0; i < half; ++i) {
-            const long double left = values[2 * i], right = values[2 * i + 1];
-            work[i] = static_cast<double>((left + right) / rootOf2);
-            work[half + i] = static_cast<double>((left - right) / rootOf2);
-        }
-        // Entries from 2 * half on were settled by the coarser steps before.
-        std::copy(work, work + 2 * half, values);
-    }
-}
-
 void HaarDecompose2D(TCoefMatrix& matrix)
 {
-    if (CanDecomposeAvx512()) {
-        HaarDecompose2DAvx512(matrix);
-        return;
-    }
-    if (CanDecomposeAvx2()) {
-        HaarDecompose2DAvx2(matrix);
-        return;
-    }
-    for (int r = 0; r < Side; ++r)
-        HaarDecompose1D(&matrix[r * Side]);
-    Transpose(matrix);
-    for (int r = 0; r < Side; ++r)
-        HaarDecompose1D(&matrix[r * Side]);
-    Transpose(matrix);
+    Kernels().haarDecompose2D(matrix);
 }
 
 // The threshold is the 201st largest magnitude, the DC coefficient counted as

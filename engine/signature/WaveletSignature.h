@@ -7,17 +7,20 @@
 // and every value stored into a matrix or work array is rounded to a 64-bit
 // double at that moment; the signature depends on both widths.
 
+#include "engine/kernels/HaarKernels.h"
 #include "engine/picture/PictureTypes.h"
 #include "engine/signature/Signature.h"
 
 #include <array>
+#include <type_traits>
 
 namespace orvanel {
 
 // 128 x 128 doubles, row by row: element [r][c] is at r * 128 + c.
 using TCoefMatrix = std::array<double, SignatureSide * SignatureSide>;
+static_assert(std::is_same_v<TCoefMatrix, HaarMatrix>);
 
-void HaarDecompose1D(double* values);  // 128 values, in place
+// With the kernels the program runs with (engine/kernels/KernelTable.h).
 void HaarDecompose2D(TCoefMatrix& matrix);
 
 // The positions of the coefficients whose magnitude exceeds the 201st largest

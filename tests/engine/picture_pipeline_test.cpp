@@ -1,4 +1,4 @@
-#include "engine/signature/HaarWide.h"
+#include "engine/kernels/KernelTable.h"
 #include "engine/picture/JpegCodec.h"
 #include "engine/signature/PictureAnalysis.h"
 #include "engine/picture/PictureNormaliser.h"
@@ -182,12 +182,10 @@ TEST(Signature, TransformMatchesThePlainExtendedPrecisionOne)
         [&](int) { return normal(random) * std::ldexp(1.0, static_cast<int>(random() % 60) - 40); },  // far apart
         [&](int i) { return i % 3 == 0 ? -0.0 : normal(random); },
     };
-    // Each vector build this processor runs, and whichever the transform chooses.
+    // Each build this processor runs, and whichever the program chose.
     std::vector<std::pair<std::string, void (*)(TCoefMatrix&)>> transforms = {{"chosen", HaarDecompose2D}};
-    if (CanDecomposeAvx512())
-        transforms.emplace_back("AVX-512", HaarDecompose2DAvx512);
-    if (CanDecomposeAvx2())
-        transforms.emplace_back("AVX2", HaarDecompose2DAvx2);
+    for (KernelSet set : RunnableKernelSets())
+        transforms.emplace_back(KernelSetName(set), KernelTableFor(set)->haarDecompose2D);
     for (std::size_t kind = 0; kind < kinds.size(); ++kind)
         for (int round = 0; round < 15; ++round) {
             TCoefMatrix input;

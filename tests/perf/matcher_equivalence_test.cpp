@@ -3,6 +3,7 @@
 // photo-like signatures.
 
 #include "engine/matching/LinearScanMatcher.h"
+#include "engine/kernels/KernelTable.h"
 #include "engine/matching/OverlapBound.h"
 #include "engine/search/ProcessorCount.h"
 #include "engine/matching/SimilarityMatcher.h"
@@ -18,6 +19,7 @@
 #include <numeric>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -53,15 +55,13 @@ int SharedEntries(const std::vector<std::uint16_t>& a, const std::vector<std::ui
     return shared;
 }
 
-// The plain kernels always, the vector ones where this processor has them:
-// whichever the matcher picks here, the other kind is still checked.
-std::vector<std::pair<const char*, OverlapKernels>> KernelsToCheck()
+// Every kernel set this processor runs: whichever the matcher uses here, the
+// others are still checked.
+std::vector<std::pair<std::string_view, BoundKernels>> KernelsToCheck()
 {
-    std::vector<std::pair<const char*, OverlapKernels>> kernels = {{"scalar kernels", ScalarOverlapKernels()}};
-    if (const std::optional<OverlapKernels> vector = VectorOverlapKernels())
-        kernels.emplace_back("vector kernels", *vector);
-    else
-        std::cout << "This processor has no vector kernels; only the scalar ones are checked.\n";
+    std::vector<std::pair<std::string_view, BoundKernels>> kernels;
+    for (KernelSet set : RunnableKernelSets())
+        kernels.emplace_back(KernelSetName(set), KernelTableFor(set)->bound);
     return kernels;
 }
 
@@ -138,7 +138,7 @@ TEST_F(MatcherEquivalence, FastMatcherFindsWhatTheLinearScanFinds)
         }
     }
     std::cout << pairs << " pairs, " << nearThreshold << " just over the threshold, " << notNewest
-              << " not with the newest picture\n";
+              << " not with the newest picture, with the " << KernelSetName(Kernels().set) << " kernels\n";
 
     // A few pictures at a time, as the search's pass matches them: each thread
     // takes its own stretch of the earlier records, and the highest stretch
@@ -201,7 +201,7 @@ TEST_F(MatcherEquivalence, BoundIsNeverBelowTheOverlap)
             ASSERT_GE(OverlapBound(records[a], records[b]), SharedEntries(entries[a], entries[b]));
         }
         for (const auto& [name, kernels] : KernelsToCheck()) {
-            SCOPED_TRACE(name);
+            SCOPED_TRACE(std::string(name));
             // The search stops where the plain bound first reaches the minimum,
             // and looks no further down than it is asked to.
             for (int k = 0; k < 200; ++k) {
@@ -211,7 +211,7 @@ TEST_F(MatcherEquivalence, BoundIsNeverBelowTheOverlap)
                     int expected = query - 1;
                     while (expected >= first && OverlapBound(records[expected], records[query]) < minimum)
                         --expected;
-                    ASSERT_EQ(kernels.findCandidate(records, first, query - 1, records[query], minimum),
+                    ASSERT_EQ(kernels.findCandidate(records.View(), first, query - 1, records[query], minimum),
                               expected < first ? -1 : expected);
                 }
             }
@@ -235,7 +235,8 @@ TEST_F(MatcherEquivalence, BoundIsNeverBelowTheOverlap)
                         if (expected.reached)
                             expected.index = i;
                     }
-                    const GroupCandidate got = kernels.findGroupCandidate(records, first, last, queries, minimum);
+                    const GroupCandidate got =
+                        kernels.findGroupCandidate(records.View(), first, last, queries, minimum);
                     ASSERT_EQ(got.index, expected.index);
                     ASSERT_EQ(got.reached, expected.reached);
                 }
@@ -256,7 +257,7 @@ TEST(OverlapKernels, FindTheReachingRecordWhereverItLies)
     const BoundRecord empty{};
     ASSERT_GE(OverlapBound(target, target), MinimumSharedEntries);
     for (const auto& [name, kernels] : KernelsToCheck()) {
-        SCOPED_TRACE(name);
+        SCOPED_TRACE(std::string(name));
         for (int length = 1; length <= 12; ++length) {
             SCOPED_TRACE(length);
             const int first = 3, last = first + length - 1;
@@ -268,12 +269,12 @@ TEST(OverlapKernels, FindTheReachingRecordWhereverItLies)
                 const int expected = place < first ? -1 : place;
                 if (expected >= 0)
                     records.Set(place, target);
-                EXPECT_EQ(kernels.findCandidate(records, first, last, target, MinimumSharedEntries), expected);
+                EXPECT_EQ(kernels.findCandidate(records.View(), first, last, target, MinimumSharedEntries), expected);
                 for (int k = 0; k < QueryGroupSize; ++k) {
                     const BoundRecord* queries[QueryGroupSize] = {&empty, &empty, &empty, &empty};
                     queries[k] = &target;
                     const GroupCandidate found =
-                        kernels.findGroupCandidate(records, first, last, queries, MinimumSharedEntries);
+                        kernels.findGroupCandidate(records.View(), first, last, queries, MinimumSharedEntries);
                     EXPECT_EQ(found.index, expected);
                     EXPECT_EQ(found.reached, expected < 0 ? 0u : 1u << k);
                 }

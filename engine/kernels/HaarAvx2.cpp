@@ -1,7 +1,7 @@
 #define ORVANEL_HAAR_TARGET "avx2,fma"
 
-#include "engine/signature/HaarWide.h"
-#include "engine/signature/HaarWideSteps.h"
+#include "engine/kernels/HaarKernels.h"
+#include "engine/kernels/HaarWideSteps.h"
 
 namespace orvanel {
 
@@ -38,13 +38,7 @@ struct Avx2Ops {
 
 }  // namespace
 
-bool CanDecomposeAvx2()
-{
-    static const bool available = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return available;
-}
-
-__attribute__((target(ORVANEL_HAAR_TARGET))) void HaarDecompose2DAvx2(TCoefMatrix& matrix)
+__attribute__((target(ORVANEL_HAAR_TARGET))) void HaarDecompose2DAvx2(HaarMatrix& matrix)
 {
     DecomposeRowsThenColumns<Avx2Ops>(matrix);
 }

@@ -2,7 +2,7 @@
 // The steps of the vector Haar transform, written once for any vector width.
 // Each source file that includes this is compiled for one instruction set: it
 // first defines ORVANEL_HAAR_TARGET, the target of every function here, and
-// an operations class for its vectors (see HaarWideAvx2.cpp). Everything
+// an operations class for its vectors (see HaarAvx2.cpp). Everything
 // here has internal linkage, so the two builds never meet.
 //
 // Each step divides by the 80-bit square root of two in 80-bit arithmetic and
@@ -12,7 +12,7 @@
 // nearer than that. Only the others, about one in a thousand, are worked out
 // again in 80-bit arithmetic, so the result is the same to the bit.
 
-#include "engine/signature/WaveletSignature.h"
+#include "engine/kernels/HaarKernels.h"
 
 #include <immintrin.h>
 
@@ -24,7 +24,7 @@
 namespace orvanel {
 namespace {
 
-constexpr int Side = SignatureSide;
+constexpr int Side = HaarSide;
 constexpr int BlockWidth = 8;  // columns worked on at once: one cache line of each row
 
 // The 80-bit divisors of HaarDecompose1D, and the square root of two as the
@@ -177,7 +177,7 @@ template <bool IntoBlock> ORVANEL_HAAR_STEP void MoveRowsAcross(double* top, Blo
 // columns, one cache line wide at a time. Each block is worked on in a copy:
 // the rows of the matrix lie 1 KiB apart and would compete for a few sets of
 // the first-level cache.
-template <class Ops> ORVANEL_HAAR_STEP void DecomposeRowsThenColumns(TCoefMatrix& matrix)
+template <class Ops> ORVANEL_HAAR_STEP void DecomposeRowsThenColumns(HaarMatrix& matrix)
 {
     alignas(64) Block values;
     for (int row = 0; row < Side; row += BlockWidth) {

@@ -1,7 +1,7 @@
 #define ORVANEL_HAAR_TARGET "avx512f,avx2,fma"
 
-#include "engine/signature/HaarWide.h"
-#include "engine/signature/HaarWideSteps.h"
+#include "engine/kernels/HaarKernels.h"
+#include "engine/kernels/HaarWideSteps.h"
 
 namespace orvanel {
 
@@ -42,14 +42,7 @@ struct Avx512Ops {
 
 }  // namespace
 
-bool CanDecomposeAvx512()
-{
-    static const bool available =
-        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return available;
-}
-
-__attribute__((target(ORVANEL_HAAR_TARGET))) void HaarDecompose2DAvx512(TCoefMatrix& matrix)
+__attribute__((target(ORVANEL_HAAR_TARGET))) void HaarDecompose2DAvx512(HaarMatrix& matrix)
 {
     DecomposeRowsThenColumns<Avx512Ops>(matrix);
 }
