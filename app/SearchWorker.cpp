@@ -27,6 +27,7 @@ public:
     }
 
     bool IsCanceled() override { return worker_.SearchStopped; }
+    bool StopRequested() override { return worker_.SearchStopped; }
 
 private:
     SearchWorker& worker_;

@@ -23,7 +23,8 @@ namespace {
 bool DecodeEighth(const std::string& path, long long& pixels)
 {
     try {
-        const orvanel::RgbImage image = orvanel::DecodeJpegEighth(orvanel::ReadPictureFile(path));
+        orvanel::DecodeBudget budget;
+        const orvanel::RgbImage image = orvanel::DecodeJpegEighth(orvanel::ReadPictureFile(path, budget), budget);
         pixels += static_cast<long long>(image.width) * image.height;
         return true;
     } catch (const orvanel::PictureError&) {

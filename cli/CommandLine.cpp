@@ -145,6 +145,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         return parsed;
 
     ScanOptions options;
+    if (parser.values(TypesOption).size() > 1) {
+        parsed.error = "--types is given more than once; list the types once, comma-separated";
+        return parsed;
+    }
     if (parser.isSet(TypesOption)) {
         if (std::string error = ApplyTypes(parser.value(TypesOption), options); !error.empty()) {
             parsed.error = error;

@@ -41,6 +41,12 @@ QJsonObject PictureObject(const Catalogue& catalogue, int index, bool withSignat
         {QStringLiteral("width"), picture.Width},
         {QStringLiteral("height"), picture.Height},
     };
+    // A name that is not UTF-8 shows replacement characters in "path", and
+    // two such names may show alike: its bytes go along, so a script can
+    // still act on the right file.
+    const QByteArray bytes(path.data(), static_cast<qsizetype>(path.size()));
+    if (object.value(QStringLiteral("path")).toString().toUtf8() != bytes)
+        object.insert(QStringLiteral("path_bytes"), QString::fromLatin1(bytes.toBase64()));
     if (withSignatures) {
         object.insert(QStringLiteral("pos"), SignatureList(picture.WaveletCoefsPos()));
         object.insert(QStringLiteral("neg"), SignatureList(picture.WaveletCoefsNeg()));

@@ -19,6 +19,7 @@ public:
     void PicturesCounted(int reached, int total) override;
     void PairsFound(int count) override;
     bool IsCanceled() override { return stopRequested_; }
+    bool StopRequested() override { return stopRequested_; }
 
     // Safe in a signal handler: one lock-free atomic store.
     void RequestStop() { stopRequested_ = true; }

@@ -3,6 +3,7 @@
 #include "cli/CommandLine.h"
 #include "cli/JsonReport.h"
 #include "cli/LexicalPath.h"
+#include "cli/PlainReport.h"
 #include "cli/TerminalProgress.h"
 #include "engine/cleanup/CleanupRun.h"
 #include "engine/search/AnalysisCacheFile.h"
@@ -11,6 +12,7 @@
 
 #include <QCoreApplication>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,11 +108,16 @@ int Run(const orvanel::ScanOptions& options)
     const bool anyRelative = std::any_of(options.folders.begin(), options.folders.end(), relative) ||
         std::any_of(options.protectedFolders.begin(), options.protectedFolders.end(), relative);
     const std::string currentFolder = anyRelative ? CurrentFolder() : std::string("/");
+    // A folder that cannot be searched is told at once; the others are
+    // searched, and the exit status says that one was not.
+    bool folderPassedOver = false;
     for (const std::string& folder : options.folders) {
         rows.push_back(orvanel::AbsoluteFolderRow(folder, currentFolder));
         struct stat info {};
-        if (stat(rows.back().c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        if (stat(rows.back().c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
             std::cerr << "orvanel-scan: warning: '" << folder << "' is not a folder; passed over\n";
+            folderPassedOver = true;
+        }
     }
 
     // The cache is opened before the search and written after it; what goes
@@ -153,11 +160,7 @@ int Run(const orvanel::ScanOptions& options)
             cleanupJson = {&cleanup->plan, cleanup->report ? &*cleanup->report : nullptr};
         orvanel::WriteJsonReport(std::cout, catalogue, options.signatures, cleanupJson);
     } else {
-        for (int i = 0; i < catalogue.PairCount(); ++i) {
-            const orvanel::TPicturePair& pair = catalogue.PairList[i];
-            std::cout << static_cast<long long>(pair.Similarity) << '\t' << catalogue.FullPath(pair.PicIndex1) << '\t'
-                      << catalogue.FullPath(pair.PicIndex2) << '\n';
-        }
+        orvanel::WritePlainReport(std::cout, catalogue);
     }
     FinishOutput();
     std::cerr << progress.SummaryMessage(interrupted, elapsed);
@@ -169,6 +172,8 @@ int Run(const orvanel::ScanOptions& options)
     }
     if (interrupted)
         return ExitInterrupted;
+    if (folderPassedOver)
+        return ExitFailure;
     if (cleanup && cleanup->report && !cleanup->report->skipped.empty())
         return ExitFilesSkipped;
     return ExitFinished;
@@ -178,6 +183,12 @@ int Run(const orvanel::ScanOptions& options)
 
 int main(int argc, char** argv)
 {
+    // Without standard output the results could only be lost: said before
+    // anything else, whose first file opened would take its place.
+    if (fcntl(STDOUT_FILENO, F_GETFL) < 0) {
+        std::cerr << "orvanel-scan: error: standard output is closed; the results could not be written\n";
+        return ExitFailure;
+    }
     // Qt's help text names the program after the application's first argument.
     char programName[] = "orvanel-scan";
     char* qtArguments[] = {programName, nullptr};

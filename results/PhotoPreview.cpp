@@ -64,15 +64,16 @@ QImage DecodeRawPreview(const RawPicture& raw, QSize bound)
 PhotoPreview DecodePhotoPreview(PictureType type, std::span<const std::uint8_t> data, QSize bound)
 {
     PhotoPreview preview;
+    DecodeBudget budget;  // no limit on memory or work, as for the other types' previews
     if (type == PictureType::Raw) {
-        RawPicture raw = DecodeRaw(data, UnlimitedMemory(), Orientation::Upright);
+        RawPicture raw = DecodeRaw(data, budget, Orientation::Upright);
         preview.fullSize = QSize(raw.sensorWidth, raw.sensorHeight);
         preview.image = raw.jpeg.empty() ? ToQImage(raw.pixels) : DecodeRawPreview(raw, bound);
     } else {
-        const RgbImage picture = type == PictureType::Webp ? DecodeWebp(data, UnlimitedMemory(), Orientation::Upright)
-            : type == PictureType::Tiff                    ? DecodeTiff(data, UnlimitedMemory(), Orientation::Upright)
-            : type == PictureType::Jxl                     ? DecodeJxl(data, UnlimitedMemory(), Orientation::Upright)
-                                                           : DecodeHeif(data, UnlimitedMemory(), Orientation::Upright);
+        const RgbImage picture = type == PictureType::Webp ? DecodeWebp(data, budget, Orientation::Upright)
+            : type == PictureType::Tiff                    ? DecodeTiff(data, budget, Orientation::Upright)
+            : type == PictureType::Jxl                     ? DecodeJxl(data, budget, Orientation::Upright)
+                                                           : DecodeHeif(data, budget, Orientation::Upright);
         preview.fullSize = QSize(picture.width, picture.height);
         preview.image = ToQImage(picture);
     }

@@ -20,7 +20,7 @@ if [ "${1:-}" = replay ]; then
   for target in "${targets[@]}"; do
     # Given files rather than folders, libFuzzer runs each input once.
     inputs=(tests/fuzz/corpus/"$target"/*)
-    build-fuzz/tests/fuzz/fuzz_"$target" -rss_limit_mb=2048 "${inputs[@]}" >build-fuzz/replay-"$target".log 2>&1 ||
+    build-fuzz/tests/fuzz/fuzz_"$target" -rss_limit_mb=1024 "${inputs[@]}" >build-fuzz/replay-"$target".log 2>&1 ||
       { cat build-fuzz/replay-"$target".log; exit 1; }
     echo "fuzz_$target: ${#inputs[@]} inputs replayed cleanly"
   done
@@ -31,6 +31,6 @@ target=${1:?usage: scripts/fuzz.sh TARGET SECONDS | replay}
 seconds=${2:?usage: scripts/fuzz.sh TARGET SECONDS | replay}
 [[ " ${targets[*]} " == *" $target "* ]] || { echo "unknown target $target" >&2; exit 2; }
 mkdir -p build-fuzz/corpus/"$target" build-fuzz/findings
-exec build-fuzz/tests/fuzz/fuzz_"$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=25 \
+exec build-fuzz/tests/fuzz/fuzz_"$target" -max_total_time="$seconds" -rss_limit_mb=1024 -timeout=2 \
   -artifact_prefix=build-fuzz/findings/"$target"- -print_final_stats=1 \
   build-fuzz/corpus/"$target" tests/fuzz/corpus/"$target"

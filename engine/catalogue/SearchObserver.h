@@ -27,6 +27,12 @@ public:
     // before each picture analysed. Once true, it stays true for this search:
     // the search ends at once, keeping what it found.
     virtual bool IsCanceled() { return false; }
+    // Asked, as often as every few milliseconds, while the search waits for a
+    // picture that takes long to load: whether a stop has been asked for. It
+    // is no stop point: a true answer ends the wait, and IsCanceled, asked
+    // next, decides. An observer that lets another thread ask for a stop
+    // answers it from the same atomic flag.
+    virtual bool StopRequested() { return false; }
 };
 
 }  // namespace orvanel

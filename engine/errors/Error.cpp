@@ -15,6 +15,8 @@ std::string FileFailure(const char* what, const Error& error)
 {
     std::string message = what;
     message.append(error.fileName).append(MessageLineBreak).append(ErrorCodeText(error.code));
+    if (!error.detail.empty())
+        message.append(MessageLineBreak).append(error.detail);
     return message;
 }
 

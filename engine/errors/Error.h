@@ -14,7 +14,7 @@ namespace orvanel {
 
 enum class ErrorKind : std::uint8_t {
     DeleteFailed,       // deleting `fileName` failed with the errno `code`
-    MoveFailed,         // moving `fileName` failed with the errno `code`
+    MoveFailed,         // moving `fileName` failed with the errno `code`; `detail`, if any, says more
     NotInResults,       // the picture acted on is no longer among the results
     PictureUnreadable,  // the picture at the path `fileName` cannot be shown; `detail` says why
     SearchFailed,       // the search ended early; `detail` says why

@@ -9,6 +9,10 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <cstdio>  // renameat2, RENAME_NOREPLACE
 #include <filesystem>
 #include <string>
@@ -81,6 +85,31 @@ int CopyContents(int from, int to)
     }
 }
 
+// The hidden name of a copy under construction says which process makes it:
+// ".orvanel-move-PID-XXXXXX".
+constexpr char TemporaryPrefix[] = ".orvanel-move-";
+
+// A copy whose process was killed stays behind under its hidden name. Such
+// leftovers in `folder`, older than a minute and of a process that no longer
+// runs, are removed; nothing else is touched.
+void RemoveLeftoverCopies(const std::string& folder)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(TemporaryPrefix))
+            continue;
+        char* end = nullptr;
+        const long pid = std::strtol(name.c_str() + sizeof TemporaryPrefix - 1, &end, 10);
+        struct stat status {};
+        if (pid <= 0 || *end != '-' || std::strlen(end) != 7 || ::lstat(entry.path().c_str(), &status) != 0 ||
+            !S_ISREG(status.st_mode) || status.st_mtime > std::time(nullptr) - 60)
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            ::unlink(entry.path().c_str());
+    }
+}
+
 // The copy under construction in the target's folder. It is unnamed where the
 // file system allows (O_TMPFILE), so that a process killed while copying
 // leaves nothing behind; elsewhere it has a hidden temporary name, never the
@@ -90,10 +119,11 @@ class PendingCopy {
 public:
     PendingCopy(const std::string& folder, mode_t mode)
     {
+        RemoveLeftoverCopies(folder);
         fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (fd_ >= 0)
             return;
-        std::string pattern = folder + "/.orvanel-move-XXXXXX";
+        std::string pattern = folder + "/" + TemporaryPrefix + std::to_string(::getpid()) + "-XXXXXX";
         fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (fd_ >= 0)
             temporaryName_ = pattern;
@@ -137,8 +167,25 @@ private:
     std::string temporaryName_;
 };
 
+// Whether two looks at a file see the same file with the same contents, as
+// far as its status tells: the same device and inode, size, modification and
+// change time.
+bool SameFileUnchanged(const struct stat& a, const struct stat& b)
+{
+    const auto same = [](const struct timespec& x, const struct timespec& y) {
+        return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec;
+    };
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && same(a.st_mtim, b.st_mtim) &&
+        same(a.st_ctim, b.st_ctim);
+}
+
+// The errno a move reports when the source changed while it was copied.
+constexpr int SourceChanged = ESTALE;
+
 // Copies the regular file `source`, as `sourceStatus` describes it, to the new
-// file `target`; on failure no target is left. errno or 0.
+// file `target`; on failure no target is left. Once the copy is in place, the
+// path `source` must still name the file that was opened, unchanged since it
+// was opened: otherwise SourceChanged, and both files stay. errno or 0.
 int CopyFileExclusively(const std::string& source, const struct stat& sourceStatus, const std::string& target)
 {
     FileDescriptor from(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -169,6 +216,14 @@ int CopyFileExclusively(const std::string& source, const struct stat& sourceStat
         ::unlink(target.c_str());
         return error;
     }
+    // A file renamed over the source, written to or cut short while it was
+    // copied: the copy may hold what is no longer anywhere else, and the
+    // source what the copy lacks. Both stay.
+    struct stat after {
+    }, atPath{};
+    if (::fstat(from.Get(), &after) != 0 || ::lstat(source.c_str(), &atPath) != 0 ||
+        !SameFileUnchanged(opened, after) || !SameFileUnchanged(opened, atPath))
+        return SourceChanged;
     return 0;
 }
 
@@ -203,6 +258,8 @@ int MoveAcrossFileSystems(const std::string& source, const std::string& target)
         error = EINVAL;  // only files and links are ever catalogued
     if (error != 0)
         return error;
+    // A race remains between the last look and this unlink; it is as narrow
+    // as two system calls, where the copy took as long as the file's size.
     if (::unlink(source.c_str()) != 0) {
         error = errno;
         ::unlink(target.c_str());  // the source stays; so must nothing else
@@ -233,7 +290,11 @@ std::optional<Error> MoveFileNoReplace(const std::string& source, const std::str
     // cannot rename without replacing; copying with O_EXCL still never replaces.
     if (error == EXDEV || error == EINVAL || error == ENOSYS)
         error = MoveAcrossFileSystems(source, target);
-    return Failure(ErrorKind::MoveFailed, source, error);
+    std::optional<Error> failure = Failure(ErrorKind::MoveFailed, source, error);
+    if (error == SourceChanged)
+        failure->detail = "The file changed while it was copied; it was left in place, and the copy was kept as " +
+            std::filesystem::path(target).filename().string() + ".";
+    return failure;
 }
 
 std::optional<Error> DeleteFilePermanently(const std::string& path)

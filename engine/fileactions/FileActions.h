@@ -27,9 +27,14 @@ std::string MoveTargetPath(const std::string& folder, const std::string& fileNam
 // and times, and flushed to disk; only then is it linked in under `target`,
 // never replacing a file that appeared there meanwhile, and `source` removed.
 // A process killed at any moment leaves `source` in place and nothing
-// partial under `target`; a failure removes the copy. A symbolic link moves
-// as a link. On failure, a `MoveFailed` error with the source's name and the
-// errno of the failed step.
+// partial under `target` (a hidden copy it leaves is removed by a later move
+// into that folder); a failure removes the copy. Before `source` is removed,
+// its path must still name the file that was copied, unchanged meanwhile
+// (device, inode, size, modification and change time): a file replaced,
+// written to or cut short during the copy keeps both the source and the
+// copy, and the move fails with ESTALE. A symbolic link moves as a link. On
+// failure, a `MoveFailed` error with the source's name and the errno of the
+// failed step.
 std::optional<Error> MoveFileNoReplace(const std::string& source, const std::string& target);
 
 // Removes `path` permanently (no trash). A regular file without owner write

@@ -143,13 +143,14 @@ private:
 };
 
 void DecodeUncompressed(const Bytes& bytes, const Header& h, const std::array<Colour, 256>& palette, Canvas& canvas,
-                        std::int64_t width, std::int64_t height)
+                        std::int64_t width, std::int64_t height, DecodeBudget& budget)
 {
     const std::size_t rowBytes = (std::size_t(width) * h.bitCount + 31) / 32 * 4;
     for (std::int64_t r = 0; r < height; ++r) {
         const std::size_t rowAt = h.pixelsAt + std::size_t(r) * rowBytes;
         if (!bytes.Has(rowAt, 1))
             return;  // the rest keeps the initial colour
+        budget.Spend(static_cast<std::uint64_t>(width));
         for (std::int64_t c = 0; c < width; ++c) {
             Colour colour{};
             if (h.bitCount <= 8) {
@@ -173,23 +174,32 @@ void DecodeUncompressed(const Bytes& bytes, const Header& h, const std::array<Co
 
 // Run-length encoded 8 or 4 bits a pixel. Runs past the end of a row are cut
 // there; the stream ends at its end-of-picture code or the end of the data.
+// Each command is charged a unit of work and each pixel set another, so a
+// stream of runs that all lie past the row's end costs no more than its bytes.
 void DecodeRunLength(const Bytes& bytes, const Header& h, const std::array<Colour, 256>& palette, Canvas& canvas,
-                     std::int64_t width, std::int64_t height)
+                     std::int64_t width, std::int64_t height, DecodeBudget& budget)
 {
     const bool four = h.compression == Rle4;
     const auto colourOf = [&](unsigned index) { return index < h.paletteCount ? palette[index] : Colour{}; };
     std::size_t at = h.pixelsAt;
     std::int64_t x = 0, y = 0;
+    std::uint64_t work = 0;  // not yet charged
     const auto put = [&](unsigned index) {
-        if (x < width && y < height)
+        if (x < width && y < height) {
             canvas.Set(y, x, colourOf(index));
+            ++work;
+        }
         ++x;
     };
     while (y < height && bytes.Has(at, 2)) {
         const unsigned count = bytes.U8(at), value = bytes.U8(at + 1);
         at += 2;
+        if (++work >= 65536) {
+            budget.Spend(work);
+            work = 0;
+        }
         if (count > 0) {  // a run of one byte's pixels
-            for (unsigned i = 0; i < count; ++i)
+            for (unsigned i = 0; i < count && x < width; ++i)
                 put(four ? (i % 2 ? value & 0x0f : value >> 4) : value);
         } else if (value == 0) {  // end of row
             x = 0, ++y;
@@ -200,7 +210,7 @@ void DecodeRunLength(const Bytes& bytes, const Header& h, const std::array<Colou
             at += 2;
         } else {  // `value` literal pixels, padded to a whole number of words
             const std::size_t literalBytes = four ? (value + 1) / 2 : value;
-            for (unsigned i = 0; i < value; ++i) {
+            for (unsigned i = 0; i < value && x < width; ++i) {
                 const unsigned byte = bytes.U8(at + (four ? i / 2 : i));
                 put(four ? (i % 2 ? byte & 0x0f : byte >> 4) : byte);
             }
@@ -211,13 +221,13 @@ void DecodeRunLength(const Bytes& bytes, const Header& h, const std::array<Colou
 
 }  // namespace
 
-RgbImage DecodeBmp(std::span<const std::uint8_t> data, MemoryAllowance& memory)
+RgbImage DecodeBmp(std::span<const std::uint8_t> data, DecodeBudget& budget)
 {
     const Bytes bytes(data);
     const Header h = ReadHeader(bytes);
     const std::int64_t width = h.width, height = h.height < 0 ? -h.height : h.height;
     CheckDecodedSize(width, height);
-    memory.Claim(DecodedBytes(width, height));
+    budget.Claim(DecodedBytes(width, height));
     RgbImage image;
     image.width = static_cast<int>(width);
     image.height = static_cast<int>(height);
@@ -230,9 +240,9 @@ RgbImage DecodeBmp(std::span<const std::uint8_t> data, MemoryAllowance& memory)
 
     Canvas canvas(image, h.height < 0);
     if (h.compression == Rle8 || h.compression == Rle4)
-        DecodeRunLength(bytes, h, palette, canvas, width, height);
+        DecodeRunLength(bytes, h, palette, canvas, width, height, budget);
     else
-        DecodeUncompressed(bytes, h, palette, canvas, width, height);
+        DecodeUncompressed(bytes, h, palette, canvas, width, height, budget);
     return image;
 }
 

@@ -1,16 +1,13 @@
 #include "engine/picture/DecodedPixels.h"
 
+#include "engine/picture/PictureDecoders.h"
+
 namespace orvanel {
 
-std::size_t DecodedBytes(std::int64_t width, std::int64_t height)
-{
-    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-}
-
-RgbImage BlankImage(std::int64_t width, std::int64_t height, MemoryAllowance& memory)
+RgbImage BlankImage(std::int64_t width, std::int64_t height, DecodeBudget& budget)
 {
     CheckDecodedSize(width, height);
-    memory.Claim(DecodedBytes(width, height));
+    budget.Claim(DecodedBytes(width, height));
     RgbImage image;
     image.width = static_cast<int>(width);
     image.height = static_cast<int>(height);

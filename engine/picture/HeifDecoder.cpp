@@ -36,7 +36,7 @@ void Check(const heif_error& error)
 
 }  // namespace
 
-RgbImage DecodeHeif(std::span<const std::uint8_t> data, MemoryAllowance& memory, Orientation orientation)
+RgbImage DecodeHeif(std::span<const std::uint8_t> data, DecodeBudget& budget, Orientation orientation)
 {
     const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
     if (!context)
@@ -59,9 +59,12 @@ RgbImage DecodeHeif(std::span<const std::uint8_t> data, MemoryAllowance& memory,
     const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
     // The coded planes (up to 16 bits a sample) and libheif's interleaved copy
     // live beside the result.
-    memory.Claim(std::size_t(width) * std::size_t(height) * (6 + 4));
-    RgbImage image = BlankImage(width, height, memory);
+    budget.Claim(std::size_t(width) * std::size_t(height) * (6 + 4));
+    RgbImage image = BlankImage(width, height, budget);
 
+    // The library's decode cannot be stopped half way; its work is counted
+    // before it starts, a unit a pixel.
+    budget.Spend(std::uint64_t(width) * std::uint64_t(height));
     const std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
     options->ignore_transformations = stored ? 1 : 0;
     options->convert_hdr_to_8bit = 1;

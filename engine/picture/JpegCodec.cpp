@@ -7,21 +7,37 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
+#include <jerror.h>
 #include <jpeglib.h>
 
 namespace orvanel {
 
 namespace {
 
+// A coefficient block read in one scan counts as eight units of work (about
+// what it costs beside a decoded pixel), and a scan costs at least this much
+// whatever its size: a file of thousands of scans ends early even when each
+// is tiny.
+constexpr std::uint64_t WorkPerBlock = 8;
+constexpr std::uint64_t WorkPerScan = 16384;
+// A pixel put out at one eighth: the blocks under it read in a single scan,
+// or taken from the coefficients that the scans filled.
+constexpr std::uint64_t WorkPerOutputPixel = 4;
+
 // libjpeg reports fatal errors through error_exit, which must not return: it
 // jumps back to the setjmp of the function that drives the codec. Those
 // functions hold only trivially destructible locals, so the jump skips no
-// destructor, and they release the codec on every way out.
+// destructor, and they release the codec on every way out. The budget is
+// charged from libjpeg's progress monitor; what it throws is kept here and
+// rethrown once the codec is released.
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    DecodeBudget* budget = nullptr;
+    std::exception_ptr thrown;
 };
 
 void JumpOnError(j_common_ptr cinfo)
@@ -33,31 +49,101 @@ void JumpOnError(j_common_ptr cinfo)
 
 void IgnoreMessage(j_common_ptr, int) {}
 
-void InstallErrorManager(ErrorManager& errors)
+void InstallErrorManager(ErrorManager& errors, DecodeBudget& budget)
 {
     jpeg_std_error(&errors.pub);
     errors.pub.error_exit = JumpOnError;
     errors.pub.emit_message = IgnoreMessage;  // warnings do not stop the decode
     errors.message[0] = '\0';
+    errors.budget = &budget;
 }
 
-// Returns the compressed bytes in a malloc'ed buffer owned by the caller, or
-// null with `errors.message` filled.
-unsigned char* EncodeRaw(const RgbImage& image, ErrorManager& errors, unsigned long& size)
+// Charges `units` to the budget from inside libjpeg: a refusal or a stop
+// leaves through libjpeg's own error path, once the exception is caught.
+void ChargeFromCallback(j_common_ptr cinfo, std::uint64_t units)
+{
+    auto* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
+    try {
+        errors->budget->Spend(units);
+        return;
+    } catch (...) {
+        errors->thrown = std::current_exception();
+    }
+    std::strcpy(errors->message, "stopped by the decode budget");
+    std::longjmp(errors->jump, 1);
+}
+
+// The error a failed run of the codec ends with: what the budget threw, a
+// machine failure when libjpeg ran out of memory, or the picture's fault.
+[[noreturn]] void ThrowFailure(const ErrorManager& errors, const char* what)
+{
+    if (errors.thrown)
+        std::rethrow_exception(errors.thrown);
+    const std::string text = std::string(what) + errors.message;
+    if (errors.pub.msg_code == JERR_OUT_OF_MEMORY)
+        throw PictureUnavailable(text);
+    throw PictureError(text);
+}
+
+// The compressed bytes, in a malloc'ed buffer that the caller frees whether
+// the encoding succeeds or not: unlike jpeg_mem_dest, it never leaves the
+// caller a pointer to a buffer it has already freed.
+struct GrowingBuffer {
+    jpeg_destination_mgr pub;
+    unsigned char* data = nullptr;
+    std::size_t capacity = 0;
+    std::size_t size = 0;  // valid once the encoding has finished
+};
+
+void StartBuffer(j_compress_ptr) {}
+
+boolean GrowBuffer(j_compress_ptr cinfo)
+{
+    auto* buffer = reinterpret_cast<GrowingBuffer*>(cinfo->dest);
+    const std::size_t grown = buffer->capacity * 2;
+    auto* data = static_cast<unsigned char*>(std::realloc(buffer->data, grown));
+    if (!data)
+        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 10);  // the old buffer is still the caller's
+    buffer->pub.next_output_byte = data + buffer->capacity;
+    buffer->pub.free_in_buffer = grown - buffer->capacity;
+    buffer->data = data;
+    buffer->capacity = grown;
+    return TRUE;
+}
+
+void FinishBuffer(j_compress_ptr cinfo)
+{
+    auto* buffer = reinterpret_cast<GrowingBuffer*>(cinfo->dest);
+    buffer->size = buffer->capacity - buffer->pub.free_in_buffer;
+}
+
+void ChargeEncodedRow(j_common_ptr cinfo)
+{
+    ChargeFromCallback(cinfo, reinterpret_cast<j_compress_ptr>(cinfo)->image_width);
+}
+
+// Encodes into `buffer`, whose first block the caller has allocated. Returns
+// false with `errors` filled.
+bool EncodeRaw(const RgbImage& image, PictureRegion region, ErrorManager& errors, GrowingBuffer& buffer)
 {
     jpeg_compress_struct cinfo;
-    unsigned char* buffer = nullptr;
-    size = 0;
+    jpeg_progress_mgr progress{};
     cinfo.err = &errors.pub;
     if (setjmp(errors.jump)) {
         jpeg_destroy_compress(&cinfo);
-        std::free(buffer);
-        return nullptr;
+        return false;
     }
     jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(image.width);
-    cinfo.image_height = static_cast<JDIMENSION>(image.height);
+    buffer.pub.init_destination = StartBuffer;
+    buffer.pub.empty_output_buffer = GrowBuffer;
+    buffer.pub.term_destination = FinishBuffer;
+    buffer.pub.next_output_byte = buffer.data;
+    buffer.pub.free_in_buffer = buffer.capacity;
+    cinfo.dest = &buffer.pub;
+    progress.progress_monitor = ChargeEncodedRow;
+    cinfo.progress = &progress;
+    cinfo.image_width = static_cast<JDIMENSION>(region.width);
+    cinfo.image_height = static_cast<JDIMENSION>(region.height);
     cinfo.input_components = 3;
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
@@ -65,12 +151,13 @@ unsigned char* EncodeRaw(const RgbImage& image, ErrorManager& errors, unsigned l
     jpeg_set_quality(&cinfo, 90, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(image.Pixel(static_cast<int>(cinfo.next_scanline), 0));
+        JSAMPROW row =
+            const_cast<JSAMPROW>(image.Pixel(region.top + static_cast<int>(cinfo.next_scanline), region.left));
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
-    return buffer;
+    return true;
 }
 
 // The memory libjpeg will take beyond small buffers: a picture in several
@@ -82,15 +169,43 @@ std::size_t WorkingBytes(const jpeg_decompress_struct& cinfo)
     std::size_t bytes = 0;
     for (int c = 0; c < cinfo.num_components; ++c)
         bytes += std::size_t(cinfo.comp_info[c].width_in_blocks) * cinfo.comp_info[c].height_in_blocks * sizeof(JBLOCK);
-    return std::min(bytes, MaxJpegWorkingBytes);
+    return bytes;
+}
+
+// The progress of a decode, as libjpeg reports it: once for each row of
+// blocks it reads and each row it puts out. Each scan is charged as a whole
+// when it starts; the rows in between only look for a stop.
+struct DecodeProgress {
+    jpeg_progress_mgr pub;
+    int scanCharged = 0;
+};
+
+std::uint64_t ScanWork(const jpeg_decompress_struct& cinfo)
+{
+    std::uint64_t blocks = 0;
+    for (int c = 0; c < cinfo.comps_in_scan; ++c)
+        blocks += std::uint64_t(cinfo.cur_comp_info[c]->width_in_blocks) * cinfo.cur_comp_info[c]->height_in_blocks;
+    return WorkPerScan + WorkPerBlock * blocks;
+}
+
+void ChargeDecodeProgress(j_common_ptr common)
+{
+    auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    auto* progress = reinterpret_cast<DecodeProgress*>(cinfo->progress);
+    if (cinfo->input_scan_number > progress->scanCharged && cinfo->comps_in_scan > 0) {
+        progress->scanCharged = cinfo->input_scan_number;
+        ChargeFromCallback(common, ScanWork(*cinfo));
+    } else {
+        ChargeFromCallback(common, 0);
+    }
 }
 
 // Decodes into `out`, sizing its pixel buffer once the output size is known.
-// Returns false with `errors.message` filled.
-bool DecodeEighthRaw(const std::uint8_t* data, std::size_t size, ErrorManager& errors, MemoryAllowance& memory,
-                     RgbImage& out)
+// Returns false with `errors` filled.
+bool DecodeEighthRaw(const std::uint8_t* data, std::size_t size, ErrorManager& errors, RgbImage& out)
 {
     jpeg_decompress_struct cinfo;
+    DecodeProgress progress{};
     cinfo.err = &errors.pub;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&cinfo);
@@ -100,6 +215,8 @@ bool DecodeEighthRaw(const std::uint8_t* data, std::size_t size, ErrorManager& e
     // Without backing store, a request beyond this fails with an error instead
     // of being granted.
     cinfo.mem->max_memory_to_use = static_cast<long>(MaxJpegWorkingBytes);
+    progress.pub.progress_monitor = ChargeDecodeProgress;
+    cinfo.progress = &progress.pub;
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
 
@@ -126,26 +243,29 @@ bool DecodeEighthRaw(const std::uint8_t* data, std::size_t size, ErrorManager& e
     jpeg_calc_output_dimensions(&cinfo);
     try {
         CheckDecodedSize(cinfo.output_width, cinfo.output_height);
-        memory.Claim(WorkingBytes(cinfo) + std::size_t(cinfo.output_width) * cinfo.output_height * 3);
+        const std::size_t working = WorkingBytes(cinfo);
+        if (working > MaxJpegWorkingBytes)
+            throw PictureError("The picture needs too much memory to decode (" + std::to_string(working >> 20) +
+                               " MB)");
+        errors.budget->Claim(working + std::size_t(cinfo.output_width) * cinfo.output_height * 3);
+        out.pixels.resize(std::size_t(cinfo.output_width) * cinfo.output_height * 3);
     } catch (...) {
-        jpeg_destroy_decompress(&cinfo);
-        throw;
+        errors.thrown = std::current_exception();
     }
-    jpeg_start_decompress(&cinfo);
-
+    if (errors.thrown) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     out.width = static_cast<int>(cinfo.output_width);
     out.height = static_cast<int>(cinfo.output_height);
-    try {
-        out.pixels.resize(std::size_t(out.width) * out.height * 3);
-    } catch (...) {
-        jpeg_destroy_decompress(&cinfo);
-        throw;
-    }
+    jpeg_start_decompress(&cinfo);
+
     // A quantised greyscale decode yields colour-map indices, one byte a
     // pixel; they are spread to grey triples below, in the same buffer.
     const std::size_t rowStride = std::size_t(out.width) * 3;
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW row = out.pixels.data() + cinfo.output_scanline * rowStride;
+        ChargeFromCallback(reinterpret_cast<j_common_ptr>(&cinfo), WorkPerOutputPixel * cinfo.output_width);
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     if (grey) {
@@ -163,26 +283,41 @@ bool DecodeEighthRaw(const std::uint8_t* data, std::size_t size, ErrorManager& e
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeJpegQuality90(const RgbImage& image)
+std::vector<std::uint8_t> EncodeJpegQuality90(const RgbImage& image, DecodeBudget& budget, PictureRegion region)
 {
+    if (region.width == 0)
+        region = {0, 0, image.width, image.height};
     ErrorManager errors;
-    InstallErrorManager(errors);
-    unsigned long size = 0;
-    unsigned char* buffer = EncodeRaw(image, errors, size);
-    if (!buffer)
-        throw PictureError(std::string("JPEG encoding failed: ") + errors.message);
-    std::vector<std::uint8_t> data(buffer, buffer + size);
-    std::free(buffer);
+    InstallErrorManager(errors, budget);
+    GrowingBuffer buffer;
+    // Most pictures fit at once: a few bits a pixel at quality 90.
+    buffer.capacity = std::size_t(region.width) * region.height / 2 + 65536;
+    buffer.data = static_cast<unsigned char*>(std::malloc(buffer.capacity));
+    if (!buffer.data)
+        throw PictureUnavailable("JPEG encoding failed: out of memory");
+    const bool encoded = EncodeRaw(image, region, errors, buffer);
+    std::vector<std::uint8_t> data;
+    if (encoded) {
+        try {
+            data.assign(buffer.data, buffer.data + buffer.size);
+        } catch (...) {
+            std::free(buffer.data);
+            throw;
+        }
+    }
+    std::free(buffer.data);
+    if (!encoded)
+        ThrowFailure(errors, "JPEG encoding failed: ");
     return data;
 }
 
-RgbImage DecodeJpegEighth(std::span<const std::uint8_t> data, MemoryAllowance& memory)
+RgbImage DecodeJpegEighth(std::span<const std::uint8_t> data, DecodeBudget& budget)
 {
     ErrorManager errors;
-    InstallErrorManager(errors);
+    InstallErrorManager(errors, budget);
     RgbImage image;
-    if (!DecodeEighthRaw(data.data(), data.size(), errors, memory, image))
-        throw PictureError(std::string("JPEG error: ") + errors.message);
+    if (!DecodeEighthRaw(data.data(), data.size(), errors, image))
+        ThrowFailure(errors, "JPEG error: ");
     return image;
 }
 

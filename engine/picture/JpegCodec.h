@@ -1,7 +1,7 @@
 #pragma once
 // The JPEG road every picture takes on its way to the grey picture.
 
-#include "engine/picture/DecodeLimits.h"
+#include "engine/picture/DecodeBudget.h"
 #include "engine/picture/PictureTypes.h"
 
 #include <cstdint>
@@ -10,8 +10,19 @@
 
 namespace orvanel {
 
-// Encodes a picture as a baseline JPEG of quality 90 with the floating-point DCT.
-std::vector<std::uint8_t> EncodeJpegQuality90(const RgbImage& image);
+// A part of a picture: `width` x `height` pixels from column `left`, row `top`.
+struct PictureRegion {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+// Encodes `region` of a picture (the whole of it by default) as a baseline
+// JPEG of quality 90 with the floating-point DCT, spending a unit of `budget`
+// a pixel. A side beyond MaxJpegSide is refused. Throws PictureError, and
+// PictureUnavailable when memory runs out.
+std::vector<std::uint8_t> EncodeJpegQuality90(const RgbImage& image, DecodeBudget& budget, PictureRegion region = {});
+
+// The longest side a JPEG may have.
+inline constexpr int MaxJpegSide = 65500;
 
 // Decodes JPEG data at one-eighth scale with the fast settings (fast integer
 // IDCT, ordered dither, block smoothing); a greyscale JPEG is quantised to 236
@@ -19,11 +30,15 @@ std::vector<std::uint8_t> EncodeJpegQuality90(const RgbImage& image);
 // two-component pictures are refused, and so is a picture beyond the size
 // bound at one-eighth scale. The decoded picture and libjpeg's working memory
 // (for a progressive picture, every coefficient of the whole picture) are
-// claimed from `memory` before the decode starts; the working memory is
-// capped at MaxJpegWorkingBytes, beyond which the picture is refused. Throws
-// PictureError.
-RgbImage DecodeJpegEighth(std::span<const std::uint8_t> data, MemoryAllowance& memory = UnlimitedMemory());
+// claimed from `budget` before the decode starts; a picture whose working
+// memory would pass MaxJpegWorkingBytes is refused. Every scan of a
+// progressive picture is charged to `budget`'s work, so a file of many scans
+// ends early. Throws PictureError, and PictureUnavailable when memory runs out or
+// the decode is stopped.
+RgbImage DecodeJpegEighth(std::span<const std::uint8_t> data, DecodeBudget& budget);
 
-inline constexpr std::size_t MaxJpegWorkingBytes = std::size_t(384) << 20;
+// Enough for the coefficients of a progressive 96-megapixel picture without
+// subsampling, or of a 144-megapixel one with 4:2:0.
+inline constexpr std::size_t MaxJpegWorkingBytes = std::size_t(640) << 20;
 
 }  // namespace orvanel

@@ -25,7 +25,7 @@ PictureError JxlFailure(const char* what)
 
 }  // namespace
 
-RgbImage DecodeJxl(std::span<const std::uint8_t> data, MemoryAllowance& memory, Orientation orientation)
+RgbImage DecodeJxl(std::span<const std::uint8_t> data, DecodeBudget& budget, Orientation orientation)
 {
     const std::unique_ptr<JxlDecoder, DecoderDestroy> decoder(JxlDecoderCreate(nullptr));
     if (!decoder)
@@ -54,11 +54,12 @@ RgbImage DecodeJxl(std::span<const std::uint8_t> data, MemoryAllowance& memory, 
             const std::int64_t height = swapped ? info.xsize : info.ysize;
             CheckDecodedSize(width, height);
             // libjxl works on 32-bit float planes of the whole frame.
-            memory.Claim(std::size_t(width) * std::size_t(height) * 4 * sizeof(float));
-            image = BlankImage(width, height, memory);
+            budget.Claim(std::size_t(width) * std::size_t(height) * 4 * sizeof(float));
+            image = BlankImage(width, height, budget);
+            budget.Spend(std::uint64_t(width) * std::uint64_t(height));  // libjxl's frame decode, counted first
             if (info.alpha_bits > 0) {
                 format.num_channels = 4;
-                memory.Claim(std::size_t(width) * std::size_t(height) * 4);
+                budget.Claim(std::size_t(width) * std::size_t(height) * 4);
                 rgba.resize(std::size_t(width) * std::size_t(height) * 4);
             }
         } else if (status == JXL_DEC_NEED_IMAGE_OUT_BUFFER) {

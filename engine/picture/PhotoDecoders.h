@@ -3,7 +3,7 @@
 // (libheif), WebP (libwebp), TIFF (libtiff), JPEG XL (libjxl) and camera RAW
 // (libraw). Like the decoders of PictureDecoders.h, each reads the size from
 // the header and refuses a picture beyond the size bound before any pixel is
-// allocated, claims from `memory` what the library and the result will hold
+// allocated, claims from `budget` what the library and the result will hold
 // before the decode starts, throws PictureError, and hands over 24-bit colour
 // with alpha composited onto black as PNG alpha is. A damaged file decodes
 // the same way, or fails the same way, every time.
@@ -22,7 +22,7 @@
 // a JPEG's EXIF orientation is not. Orientation::Upright (the preview) applies
 // them.
 
-#include "engine/picture/DecodeLimits.h"
+#include "engine/picture/DecodeBudget.h"
 #include "engine/picture/Orientation.h"
 #include "engine/picture/PictureTypes.h"
 
@@ -32,16 +32,16 @@
 
 namespace orvanel {
 
-RgbImage DecodeHeif(std::span<const std::uint8_t> data, MemoryAllowance& memory = UnlimitedMemory(),
+RgbImage DecodeHeif(std::span<const std::uint8_t> data, DecodeBudget& budget,
                     Orientation orientation = Orientation::AsStored);
 
-RgbImage DecodeWebp(std::span<const std::uint8_t> data, MemoryAllowance& memory = UnlimitedMemory(),
+RgbImage DecodeWebp(std::span<const std::uint8_t> data, DecodeBudget& budget,
                     Orientation orientation = Orientation::AsStored);
 
-RgbImage DecodeTiff(std::span<const std::uint8_t> data, MemoryAllowance& memory = UnlimitedMemory(),
+RgbImage DecodeTiff(std::span<const std::uint8_t> data, DecodeBudget& budget,
                     Orientation orientation = Orientation::AsStored);
 
-RgbImage DecodeJxl(std::span<const std::uint8_t> data, MemoryAllowance& memory = UnlimitedMemory(),
+RgbImage DecodeJxl(std::span<const std::uint8_t> data, DecodeBudget& budget,
                    Orientation orientation = Orientation::AsStored);
 
 // A camera RAW file: its embedded preview when that is a JPEG covering at
@@ -56,7 +56,7 @@ struct RawPicture {
     int sensorHeight = 0;
     int orientation = 1;  // the EXIF orientation that turns the picture upright
 };
-RawPicture DecodeRaw(std::span<const std::uint8_t> data, MemoryAllowance& memory = UnlimitedMemory(),
+RawPicture DecodeRaw(std::span<const std::uint8_t> data, DecodeBudget& budget,
                      Orientation orientation = Orientation::AsStored);
 
 }  // namespace orvanel

@@ -5,6 +5,7 @@
 #include <gif_lib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,11 @@
 #include <string>
 
 namespace orvanel {
+
+std::size_t DecodedBytes(std::int64_t width, std::int64_t height)
+{
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
 
 namespace {
 
@@ -32,10 +38,14 @@ struct ByteSource {
 };
 
 // giflib may fail without setting an error code, and has no text for it.
-std::string GifFailure(int code)
+[[noreturn]] void ThrowGifFailure(int code)
 {
     const char* text = GifErrorString(code);
-    return std::string("GIF image is not valid: ") + (text ? text : "error " + std::to_string(code));
+    const std::string message =
+        std::string("GIF image is not valid: ") + (text ? text : "error " + std::to_string(code));
+    if (code == D_GIF_ERR_NOT_ENOUGH_MEM)
+        throw PictureUnavailable(message);
+    throw PictureError(message);
 }
 
 int ReadGifBytes(GifFileType* gif, GifByteType* out, int count)
@@ -58,12 +68,12 @@ GraphicsControlBlock ReadUpToFirstFrame(GifFileType* gif)
     for (;;) {
         GifRecordType record;
         if (DGifGetRecordType(gif, &record) == GIF_ERROR)
-            throw PictureError(GifFailure(gif->Error));
+            ThrowGifFailure(gif->Error);
         if (record == TERMINATE_RECORD_TYPE)
             throw PictureError("GIF image has no frame");
         if (record == IMAGE_DESC_RECORD_TYPE) {
             if (DGifGetImageDesc(gif) == GIF_ERROR)
-                throw PictureError(GifFailure(gif->Error));
+                ThrowGifFailure(gif->Error);
             return control;
         }
         if (record != EXTENSION_RECORD_TYPE)
@@ -71,23 +81,28 @@ GraphicsControlBlock ReadUpToFirstFrame(GifFileType* gif)
         int code = 0;
         GifByteType* block = nullptr;
         if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
-            throw PictureError(GifFailure(gif->Error));
+            ThrowGifFailure(gif->Error);
         if (code == GRAPHICS_EXT_FUNC_CODE && block && !controlSeen)
             controlSeen = DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK;
         while (block)
             if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
-                throw PictureError(GifFailure(gif->Error));
+                ThrowGifFailure(gif->Error);
     }
 }
 
-// The frame's rows in the order the file holds them: top to bottom, or the
-// four passes of an interlaced frame.
-std::vector<int> FrameRowOrder(const GifImageDesc& desc)
+// Decompressing a GIF pixel costs about twice what other decoders spend on
+// one.
+constexpr std::uint64_t WorkPerGifPixel = 2;
+
+// The frame's rows in the order the file holds them (top to bottom, or the
+// four passes of an interlaced frame), up to the last one that falls within
+// the first `visible` rows: the rest cannot change the picture.
+std::vector<int> FrameRowOrder(const GifImageDesc& desc, int visible)
 {
     std::vector<int> order;
-    order.reserve(static_cast<std::size_t>(desc.Height));
+    const int rows = std::min(desc.Height, visible);
     if (!desc.Interlace) {
-        for (int r = 0; r < desc.Height; ++r)
+        for (int r = 0; r < rows; ++r)
             order.push_back(r);
         return order;
     }
@@ -95,24 +110,26 @@ std::vector<int> FrameRowOrder(const GifImageDesc& desc)
     for (int pass = 0; pass < 4; ++pass)
         for (int r = start[pass]; r < desc.Height; r += step[pass])
             order.push_back(r);
+    while (!order.empty() && order.back() >= rows)
+        order.pop_back();
     return order;
 }
 
 }  // namespace
 
-RgbImage DecodeGif(std::span<const std::uint8_t> data, MemoryAllowance& memory)
+RgbImage DecodeGif(std::span<const std::uint8_t> data, DecodeBudget& budget)
 {
     ByteSource source{data};
     int error = 0;
     GifFile gif(DGifOpen(&source, ReadGifBytes, &error));
     if (!gif)
-        throw PictureError(GifFailure(error));
+        ThrowGifFailure(error);
 
     const ColorMapObject* global = gif->SColorMap;
     GifColorType background{0, 0, 0};
     if (global && gif->SBackGroundColor >= 0 && gif->SBackGroundColor < global->ColorCount)
         background = global->Colors[gif->SBackGroundColor];
-    RgbImage image = BlankImage(gif->SWidth, gif->SHeight, memory);
+    RgbImage image = BlankImage(gif->SWidth, gif->SHeight, budget);
     for (std::size_t i = 0; i < image.pixels.size(); i += 3) {
         image.pixels[i] = background.Red;
         image.pixels[i + 1] = background.Green;
@@ -125,9 +142,14 @@ RgbImage DecodeGif(std::span<const std::uint8_t> data, MemoryAllowance& memory)
     if (!colours || desc.Width <= 0 || desc.Height <= 0)
         return image;
     // Row by row, straight onto the screen: no raster of the frame is held, and
-    // a frame cut short leaves the background in the rows it lacks.
+    // a frame cut short leaves the background in the rows it lacks. A frame
+    // larger than the screen is decoded only as far as the screen reaches;
+    // each of its rows is decoded whole, as the data of a row runs on into
+    // the next.
+    budget.Claim(static_cast<std::size_t>(desc.Width));
     std::vector<GifPixelType> row(static_cast<std::size_t>(desc.Width));
-    for (const int r : FrameRowOrder(desc)) {
+    for (const int r : FrameRowOrder(desc, image.height - desc.Top)) {
+        budget.Spend(WorkPerGifPixel * static_cast<std::uint64_t>(desc.Width));
         if (DGifGetLine(gif.get(), row.data(), desc.Width) == GIF_ERROR)
             break;
         const int y = desc.Top + r;
@@ -177,6 +199,15 @@ void ReadPngBytes(png_structp png, png_bytep out, png_size_t count)
         png_error(png, "The file ends early");
 }
 
+// libpng says "Out of memory" when an allocation of its own fails.
+[[noreturn]] void ThrowPngFailure(const PngReader& reader)
+{
+    const std::string message = std::string("PNG image is not valid: ") + reader.message;
+    if (std::strcmp(reader.message, "Out of memory") == 0)
+        throw PictureUnavailable(message);
+    throw PictureError(message);
+}
+
 // Reads the header and sets up the transformations to 8-bit RGBA. The number
 // of interlace passes, or 0 on failure.
 int ReadPngHeader(PngReader& reader, png_uint_32& width, png_uint_32& height)
@@ -197,30 +228,46 @@ int ReadPngHeader(PngReader& reader, png_uint_32& width, png_uint_32& height)
 
 // A picture without interlacing is read row by row through `rowBuffer`;
 // an interlaced one needs all of its RGBA rows at once and is read into
-// `image`'s own buffer, sized for RGBA, then composited in place.
-bool ReadPngPixels(PngReader& reader, int passes, RgbImage& image, std::uint8_t* rowBuffer)
+// `image`'s own buffer, sized for RGBA, then composited in place. Each call
+// for a row of an interlaced pass is charged a quarter of a row: the seven
+// passes hold the picture's pixels once, and libpng walks the rows of each.
+bool ReadPngPixels(PngReader& reader, int passes, RgbImage& image, std::uint8_t* rowBuffer, DecodeBudget& budget)
 {
     if (setjmp(png_jmpbuf(reader.png)))
         return false;
     const std::size_t width = static_cast<std::size_t>(image.width);
     if (passes == 1) {
         for (int r = 0; r < image.height; ++r) {
+            budget.Spend(width);
             png_read_row(reader.png, rowBuffer, nullptr);
             CompositeOntoBlack(rowBuffer, &image.pixels[r * width * 3], width);
         }
         return true;
     }
     for (int pass = 0; pass < passes; ++pass)
-        for (int r = 0; r < image.height; ++r)
+        for (int r = 0; r < image.height; ++r) {
+            budget.Spend(width / 4 + 1);
             png_read_row(reader.png, &image.pixels[r * width * 4], nullptr);
+        }
     for (int r = 0; r < image.height; ++r)
         CompositeOntoBlack(&image.pixels[r * width * 4], &image.pixels[r * width * 3], width);
     return true;
 }
 
+// Skips, unread, every ancillary chunk but tRNS: none of them changes the
+// pixels as they are decoded here, and libpng would otherwise allocate (and
+// inflate) whatever length a text or profile chunk claims.
+void SkipAncillaryChunks(png_structp png)
+{
+    static const png_byte ignored[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0"
+                                      "sPLT\0sRGB\0tEXt\0tIME\0zTXt\0";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);  // every chunk libpng does not know
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, ignored, static_cast<int>(sizeof ignored / 5));
+}
+
 }  // namespace
 
-RgbImage DecodePng(std::span<const std::uint8_t> data, MemoryAllowance& memory)
+RgbImage DecodePng(std::span<const std::uint8_t> data, DecodeBudget& budget)
 {
     if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0)
         throw PictureError("PNG image is not valid");
@@ -228,19 +275,19 @@ RgbImage DecodePng(std::span<const std::uint8_t> data, MemoryAllowance& memory)
     reader.source = ByteSource{data, 8};
     reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, PngError, PngWarning);
     if (!reader.png || !(reader.info = png_create_info_struct(reader.png)))
-        throw PictureError("Out of memory reading a PNG image");
+        throw PictureUnavailable("Out of memory reading a PNG image");
     png_set_read_fn(reader.png, &reader, ReadPngBytes);
     png_set_sig_bytes(reader.png, 8);
     // libpng refuses, while reading the header, a side beyond what the size
-    // bound could allow; the area is checked below. Metadata chunks are capped
-    // so that huge text or profiles cannot take the memory either.
+    // bound could allow; the area is checked below.
     png_set_user_limits(reader.png, MaxDecodedPixels, MaxDecodedPixels);
     png_set_chunk_malloc_max(reader.png, 8 << 20);
+    SkipAncillaryChunks(reader.png);
 
     png_uint_32 width = 0, height = 0;
     const int passes = ReadPngHeader(reader, width, height);
     if (passes == 0)
-        throw PictureError(std::string("PNG image is not valid: ") + reader.message);
+        ThrowPngFailure(reader);
     CheckDecodedSize(width, height);
 
     RgbImage image;
@@ -249,15 +296,15 @@ RgbImage DecodePng(std::span<const std::uint8_t> data, MemoryAllowance& memory)
     const std::size_t pixels = std::size_t(width) * height;
     std::vector<std::uint8_t> rowBuffer;
     if (passes == 1) {
-        memory.Claim(DecodedBytes(width, height));
+        budget.Claim(DecodedBytes(width, height));
         image.pixels.resize(pixels * 3);
         rowBuffer.resize(std::size_t(width) * 4);
     } else {
-        memory.Claim(DecodedBytes(width, height) + pixels);
+        budget.Claim(DecodedBytes(width, height) + pixels);
         image.pixels.resize(pixels * 4);
     }
-    if (!ReadPngPixels(reader, passes, image, rowBuffer.data()))
-        throw PictureError(std::string("PNG image is not valid: ") + reader.message);
+    if (!ReadPngPixels(reader, passes, image, rowBuffer.data(), budget))
+        ThrowPngFailure(reader);
     image.pixels.resize(pixels * 3);
     return image;
 }

@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <initializer_list>
+#include <span>
 #include <cstring>
 #include <utility>
 
@@ -15,9 +18,54 @@ namespace orvanel {
 
 namespace {
 
-PictureError SystemError(const char* what, int error)
+PictureUnavailable SystemError(const char* what, int error)
 {
-    return PictureError(std::string(what) + ": " + std::strerror(error));
+    return PictureUnavailable(std::string(what) + ": " + std::strerror(error));
+}
+
+// Reading a file is charged a unit of work for this many bytes, and looks for
+// a stop after each piece of this size.
+constexpr std::size_t BytesPerWorkUnit = 16;
+constexpr std::size_t ReadPiece = std::size_t(8) << 20;
+
+// Whether `first`, the file's first bytes, can begin a picture of `type`: each
+// decoder refuses a file without these bytes, so a file of junk named like a
+// picture is refused before it is read.
+bool BeginsLike(PictureType type, std::span<const std::uint8_t> first)
+{
+    const auto startsWith = [first](std::initializer_list<std::uint8_t> bytes) {
+        return first.size() >= bytes.size() && std::equal(bytes.begin(), bytes.end(), first.begin());
+    };
+    switch (type) {
+    case PictureType::Jpeg:
+        return startsWith({0xff, 0xd8});
+    case PictureType::Bmp:
+        return startsWith({'B', 'M'});
+    case PictureType::Gif:
+        return startsWith({'G', 'I', 'F'});
+    case PictureType::Png:
+        return startsWith({0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'});
+    case PictureType::Unknown:
+        break;
+    }
+    return true;
+}
+
+// Reads up to `count` bytes at `out`; fewer when the file ends first.
+std::size_t ReadUpTo(int descriptor, std::uint8_t* out, std::size_t count)
+{
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::read(descriptor, out + done, count - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw SystemError("Cannot read the file", errno);
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
 }
 
 // An open descriptor of a regular file, closed on every way out.
@@ -128,23 +176,27 @@ int OpenPictureFile(const std::string& path)
     return RegularFile(path).Release();
 }
 
-std::vector<std::uint8_t> ReadPictureFile(const std::string& path, MemoryAllowance& memory)
+std::vector<std::uint8_t> ReadPictureFile(const std::string& path, DecodeBudget& budget)
 {
     const RegularFile file(path);
     if (file.Size() > MaxPictureFileBytes)
         throw PictureError("The file is too large to be a picture");
-    memory.Claim(static_cast<std::size_t>(file.Size()));
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(file.Size()));
-    std::size_t done = 0;
+    std::uint8_t first[8];
+    const std::size_t firstBytes = ReadUpTo(file.Descriptor(), first, sizeof first);
+    if (!BeginsLike(PictureTypeOf(path), {first, firstBytes}))
+        throw PictureError("The file does not begin as a picture of its type does");
+
+    budget.Claim(static_cast<std::size_t>(file.Size()));
+    std::vector<std::uint8_t> data(std::max(static_cast<std::size_t>(file.Size()), firstBytes));
+    std::copy(first, first + firstBytes, data.begin());
+    std::size_t done = firstBytes;
     while (done < data.size()) {
-        const ssize_t got = ::read(file.Descriptor(), data.data() + done, data.size() - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw SystemError("Cannot read the file", errno);
-        if (got == 0)
+        const std::size_t piece = std::min(ReadPiece, data.size() - done);
+        budget.Spend(piece / BytesPerWorkUnit);
+        const std::size_t got = ReadUpTo(file.Descriptor(), data.data() + done, piece);
+        done += got;
+        if (got < piece)
             break;  // the file got shorter meanwhile
-        done += static_cast<std::size_t>(got);
     }
     data.resize(done);
     return data;

@@ -6,6 +6,7 @@
 #include "engine/picture/PictureFile.h"
 #include "engine/picture/PictureProcessing.h"
 
+#include <algorithm>
 #include <array>
 
 namespace orvanel {
@@ -13,52 +14,85 @@ namespace orvanel {
 namespace {
 
 // Every type but JPEG and RAW, decoded whole, as stored.
-RgbImage DecodeFullSize(PictureType type, std::span<const std::uint8_t> data, MemoryAllowance& memory)
+RgbImage DecodeFullSize(PictureType type, std::span<const std::uint8_t> data, DecodeBudget& budget)
 {
     switch (type) {
     case PictureType::Bmp:
-        return DecodeBmp(data, memory);
+        return DecodeBmp(data, budget);
     case PictureType::Gif:
-        return DecodeGif(data, memory);
+        return DecodeGif(data, budget);
     case PictureType::Heic:
     case PictureType::Avif:
-        return DecodeHeif(data, memory);
+        return DecodeHeif(data, budget);
     case PictureType::Webp:
-        return DecodeWebp(data, memory);
+        return DecodeWebp(data, budget);
     case PictureType::Tiff:
-        return DecodeTiff(data, memory);
+        return DecodeTiff(data, budget);
     case PictureType::Jxl:
-        return DecodeJxl(data, memory);
+        return DecodeJxl(data, budget);
     default:
-        return DecodePng(data, memory);
+        return DecodePng(data, budget);
     }
+}
+
+// Tiles of a picture too wide or too tall for one JPEG are this long at most:
+// a multiple of 16, so that every tile but the last covers whole blocks of
+// every component, and its eighth-scale decode ends where the next begins.
+constexpr int TileSide = MaxJpegSide / 16 * 16;
+
+// The decoded picture through JPEG: encoded at quality 90 and decoded at
+// one-eighth scale. A picture with a side beyond what a JPEG can have takes
+// the road in tiles, laid side by side at one eighth of their places.
+RgbImage ThroughJpeg(const RgbImage& full, DecodeBudget& budget)
+{
+    if (full.width <= MaxJpegSide && full.height <= MaxJpegSide)
+        return DecodeJpegEighth(EncodeJpegQuality90(full, budget), budget);
+    RgbImage eighth;
+    eighth.width = (full.width + 7) / 8;
+    eighth.height = (full.height + 7) / 8;
+    budget.Claim(std::size_t(eighth.width) * eighth.height * 3);
+    eighth.pixels.resize(std::size_t(eighth.width) * eighth.height * 3);
+    for (int top = 0; top < full.height; top += TileSide)
+        for (int left = 0; left < full.width; left += TileSide) {
+            const PictureRegion tile{left, top, std::min(TileSide, full.width - left),
+                                     std::min(TileSide, full.height - top)};
+            const RgbImage part = DecodeJpegEighth(EncodeJpegQuality90(full, budget, tile), budget);
+            for (int r = 0; r < part.height; ++r)
+                std::copy_n(part.Pixel(r, 0), std::size_t(part.width) * 3,
+                            &eighth.pixels[(std::size_t(top / 8 + r) * eighth.width + left / 8) * 3]);
+        }
+    return eighth;
 }
 
 }  // namespace
 
-RgbImage LoadEighthScale(const std::string& path, MemoryAllowance& memory)
+RgbImage LoadEighthScale(const std::string& path, DecodeBudget& budget)
 {
     const PictureType type = PictureTypeOf(path);
     if (type == PictureType::Unknown)
         throw PictureError("Unknown picture file extension (." + PictureTypeText(path) + ")");
-    std::vector<std::uint8_t> data = ReadPictureFile(path, memory);
+    std::vector<std::uint8_t> data = ReadPictureFile(path, budget);
     if (type == PictureType::Jpeg)
-        return DecodeJpegEighth(data, memory);
+        return DecodeJpegEighth(data, budget);
 
     RgbImage full;
     if (type == PictureType::Raw) {
-        RawPicture raw = DecodeRaw(data, memory);
+        RawPicture raw = DecodeRaw(data, budget);
         data = {};
         if (!raw.jpeg.empty())  // the camera's own JPEG, taken as a JPEG file is
-            return DecodeJpegEighth(raw.jpeg, memory);
+            return DecodeJpegEighth(raw.jpeg, budget);
         full = std::move(raw.pixels);
     } else {
-        full = DecodeFullSize(type, data, memory);
+        full = DecodeFullSize(type, data, budget);
     }
     data = {};  // each large buffer goes as soon as the next one is made
-    std::vector<std::uint8_t> jpeg = EncodeJpegQuality90(full);
-    full = {};
-    return DecodeJpegEighth(jpeg, memory);
+    return ThroughJpeg(full, budget);
+}
+
+RgbImage LoadEighthScale(const std::string& path)
+{
+    DecodeBudget budget;
+    return LoadEighthScale(path, budget);
 }
 
 GreyImage ConvertToGrey8(const RgbImage& eighth)

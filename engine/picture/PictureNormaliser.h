@@ -4,7 +4,7 @@
 //
 // Threading: pure functions of their arguments; safe on any number of threads.
 
-#include "engine/picture/DecodeLimits.h"
+#include "engine/picture/DecodeBudget.h"
 #include "engine/picture/PictureTypes.h"
 
 #include <string>
@@ -15,9 +15,12 @@ namespace orvanel {
 // (JPEG files keep their own data, other types are encoded at quality 90),
 // and decodes it at one-eighth scale. Fifos, devices, files above the size
 // bound and pictures beyond the size bound are refused before anything large
-// is allocated; the memory the load takes is claimed from `memory`. Throws
-// PictureError.
-RgbImage LoadEighthScale(const std::string& path, MemoryAllowance& memory = UnlimitedMemory());
+// is allocated; the memory and the work the load takes are claimed from
+// `budget`, and a stop asked for through it ends the load. Throws
+// PictureError, and PictureUnavailable when the failure is not the file's.
+RgbImage LoadEighthScale(const std::string& path, DecodeBudget& budget);
+// The same without limits beyond the work limit, never stopped.
+RgbImage LoadEighthScale(const std::string& path);
 
 // The grey level under the centre of each of the 128 x 128 cells of `eighth`
 // (nearest neighbour), reduced to the halftone greys and median-filtered.

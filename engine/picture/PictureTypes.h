@@ -34,4 +34,19 @@ public:
     Error OfPicture(const std::string& path) const { return Error(ErrorKind::PictureUnreadable, path, what()); }
 };
 
+// A picture that could not be loaded for a reason that is not its content:
+// memory ran out, the file could not be opened or read, the load was stopped.
+// Another attempt may succeed, so it is never remembered as what the picture
+// is.
+class PictureUnavailable : public PictureError {
+public:
+    using PictureError::PictureError;
+};
+
+// A load ended because a stop was asked for.
+class DecodeStopped : public PictureUnavailable {
+public:
+    using PictureUnavailable::PictureUnavailable;
+};
+
 }  // namespace orvanel

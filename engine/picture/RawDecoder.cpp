@@ -46,7 +46,7 @@ constexpr unsigned MaxRawMemoryMb = 1024;
 
 }  // namespace
 
-RawPicture DecodeRaw(std::span<const std::uint8_t> data, MemoryAllowance& memory, Orientation orientation)
+RawPicture DecodeRaw(std::span<const std::uint8_t> data, DecodeBudget& budget, Orientation orientation)
 {
     // The decoder is large; it lives on the heap.
     const auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
@@ -71,7 +71,7 @@ RawPicture DecodeRaw(std::span<const std::uint8_t> data, MemoryAllowance& memory
     // is a JPEG only once it has read it.
     if (std::int64_t(thumbnail.twidth) * thumbnail.theight * 4 >= sensorPixels && thumbnail.tlength > 0 &&
         thumbnail.tlength <= data.size()) {
-        memory.Claim(thumbnail.tlength);
+        budget.Claim(thumbnail.tlength);
         if (raw->unpack_thumb() == LIBRAW_SUCCESS && thumbnail.tformat == LIBRAW_THUMBNAIL_JPEG && thumbnail.thumb) {
             const std::uint8_t* jpeg = reinterpret_cast<const std::uint8_t*>(thumbnail.thumb);
             picture.jpeg.assign(jpeg, jpeg + thumbnail.tlength);
@@ -83,7 +83,8 @@ RawPicture DecodeRaw(std::span<const std::uint8_t> data, MemoryAllowance& memory
     CheckDecodedSize(halfWidth, halfHeight);
     // The sensor data (up to four 16-bit samples a photosite) and libraw's
     // half-size working picture (four 16-bit samples a pixel).
-    memory.Claim(std::size_t(sizes.raw_width) * sizes.raw_height * 8 + std::size_t(halfWidth) * halfHeight * 8);
+    budget.Claim(std::size_t(sizes.raw_width) * sizes.raw_height * 8 + std::size_t(halfWidth) * halfHeight * 8);
+    budget.Spend(std::uint64_t(sensorPixels));  // libraw's development, counted first
     raw->imgdata.params.half_size = 1;
     raw->imgdata.params.output_bps = 8;
     raw->imgdata.params.use_camera_wb = 1;
@@ -99,7 +100,7 @@ RawPicture DecodeRaw(std::span<const std::uint8_t> data, MemoryAllowance& memory
     if (!developed || developed->type != LIBRAW_IMAGE_BITMAP || developed->colors != 3 || developed->bits != 8 ||
         developed->data_size != std::size_t(developed->width) * developed->height * 3)
         throw RawFailure(code);
-    picture.pixels = BlankImage(developed->width, developed->height, memory);
+    picture.pixels = BlankImage(developed->width, developed->height, budget);
     std::copy_n(developed->data, picture.pixels.pixels.size(), picture.pixels.pixels.data());
     if (orientation == Orientation::Upright)
         picture.orientation = 1;  // libraw has turned the pixels already

@@ -119,7 +119,7 @@ constexpr tmsize_t MaxTiffAllocation = tmsize_t(1) << 30;
 
 }  // namespace
 
-RgbImage DecodeTiff(std::span<const std::uint8_t> data, MemoryAllowance& memory, Orientation orientation)
+RgbImage DecodeTiff(std::span<const std::uint8_t> data, DecodeBudget& budget, Orientation orientation)
 {
     TiffSource source{data};
     const std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
@@ -149,8 +149,9 @@ RgbImage DecodeTiff(std::span<const std::uint8_t> data, MemoryAllowance& memory,
     // strip or tile of its own meanwhile.
     const std::size_t pixels = std::size_t(width) * std::size_t(height);
     const tmsize_t block = TIFFIsTiled(tif.get()) ? TIFFTileSize(tif.get()) : TIFFStripSize(tif.get());
-    memory.Claim(DecodedBytes(width, height) + pixels + static_cast<std::size_t>(std::max<tmsize_t>(block, 0)));
+    budget.Claim(DecodedBytes(width, height) + pixels + static_cast<std::size_t>(std::max<tmsize_t>(block, 0)));
     std::vector<std::uint8_t> raster(pixels * 4, 0);
+    budget.Spend(pixels);  // libtiff's reader cannot be stopped half way
     if (!TIFFRGBAImageGet(&reader.image, reinterpret_cast<std::uint32_t*>(raster.data()),
                           static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)))
         throw TiffFailure(source);

@@ -30,7 +30,7 @@ int OrientationOf(const WebPDemuxer* demux)
 
 }  // namespace
 
-RgbImage DecodeWebp(std::span<const std::uint8_t> data, MemoryAllowance& memory, Orientation orientation)
+RgbImage DecodeWebp(std::span<const std::uint8_t> data, DecodeBudget& budget, Orientation orientation)
 {
     const WebPData whole{data.data(), data.size()};
     const std::unique_ptr<WebPDemuxer, DemuxDelete> demux(WebPDemux(&whole));
@@ -42,7 +42,7 @@ RgbImage DecodeWebp(std::span<const std::uint8_t> data, MemoryAllowance& memory,
     if (!WebPDemuxGetFrame(demux.get(), 1, &frame))
         throw PictureError("WebP image has no frame");
     const std::unique_ptr<WebPIterator, void (*)(WebPIterator*)> frameHeld(&frame, WebPDemuxReleaseIterator);
-    RgbImage image = BlankImage(canvasWidth, canvasHeight, memory);
+    RgbImage image = BlankImage(canvasWidth, canvasHeight, budget);
     if (frame.x_offset < 0 || frame.y_offset < 0 || frame.width <= 0 || frame.height <= 0 ||
         std::uint32_t(frame.x_offset + frame.width) > canvasWidth ||
         std::uint32_t(frame.y_offset + frame.height) > canvasHeight)
@@ -52,13 +52,15 @@ RgbImage DecodeWebp(std::span<const std::uint8_t> data, MemoryAllowance& memory,
     std::uint8_t* origin = &image.pixels[std::size_t(frame.y_offset) * canvasStride + std::size_t(frame.x_offset) * 3];
     const std::size_t frameWidth = static_cast<std::size_t>(frame.width);
     // A lossless frame is decoded through a whole ARGB picture of libwebp's own.
-    memory.Claim(frameWidth * std::size_t(frame.height) * 4);
+    budget.Claim(frameWidth * std::size_t(frame.height) * 4);
+    // libwebp's decode cannot be stopped half way: its work is counted first.
+    budget.Spend(std::uint64_t(frameWidth) * std::uint64_t(frame.height));
     if (!frame.has_alpha) {
         if (!WebPDecodeRGBInto(frame.fragment.bytes, frame.fragment.size, origin,
                                canvasStride * (frame.height - 1) + frameWidth * 3, static_cast<int>(canvasStride)))
             throw PictureError("WebP image is not valid: the frame cannot be decoded");
     } else {
-        memory.Claim(frameWidth * std::size_t(frame.height) * 4);
+        budget.Claim(frameWidth * std::size_t(frame.height) * 4);
         std::vector<std::uint8_t> rgba(frameWidth * std::size_t(frame.height) * 4);
         if (!WebPDecodeRGBAInto(frame.fragment.bytes, frame.fragment.size, rgba.data(), rgba.size(),
                                 static_cast<int>(frameWidth * 4)))

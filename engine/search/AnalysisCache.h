@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 namespace orvanel {
@@ -40,9 +41,12 @@ public:
 };
 
 // The analysis of the picture at `path`, taken from `cache` when it holds one
-// for the file as it is now, and otherwise made (within `budget`, as
-// AnalysePicture) and handed to the cache. A file that cannot be read is not
-// kept as unanalysable: that may pass.
-AnalysisOutcome AnalyseThroughCache(const std::string& path, AnalysisCache* cache, MemoryBudget* budget = nullptr);
+// for the file as it is now, and otherwise made (within `memory` and until
+// `stop`, as AnalysePicture) and handed to the cache. Only a verdict on the
+// file is kept: a picture that could not be loaded for another reason (memory
+// ran out, the file could not be read, the load was stopped) is passed over
+// this time and analysed afresh the next.
+AnalysisOutcome AnalyseThroughCache(const std::string& path, AnalysisCache* cache, MemoryBudget* memory = nullptr,
+                                    std::stop_token stop = {});
 
 }  // namespace orvanel

@@ -21,17 +21,65 @@ constexpr int CacheApplicationId = 0x4F525643;
 constexpr int SaveWaitMilliseconds = 5000;
 
 // The analysis the file holds and the layout of its tables, in one number.
-constexpr int CacheVersion = AnalysisVersion * 100 + 2;
+constexpr int CacheVersion = AnalysisVersion * 100 + 3;
 
 constexpr const char* CreateTable = "CREATE TABLE pictures ("
                                     " path BLOB PRIMARY KEY, device INTEGER NOT NULL, inode INTEGER NOT NULL,"
                                     " size INTEGER NOT NULL, modified_ns INTEGER NOT NULL, changed_ns INTEGER NOT NULL,"
                                     " stage INTEGER NOT NULL, height INTEGER NOT NULL,"
-                                    " width INTEGER NOT NULL, signature BLOB NOT NULL) WITHOUT ROWID";
+                                    " width INTEGER NOT NULL, signature BLOB NOT NULL, checksum INTEGER NOT NULL)"
+                                    " WITHOUT ROWID";
 // Caches written before matches were kept lack this table; it is added to them.
 constexpr const char* CreateMatchesTable = "CREATE TABLE IF NOT EXISTS matches ("
                                            " path BLOB PRIMARY KEY, digest BLOB NOT NULL, earlier INTEGER NOT NULL,"
-                                           " shared INTEGER NOT NULL) WITHOUT ROWID";
+                                           " shared INTEGER NOT NULL, checksum INTEGER NOT NULL) WITHOUT ROWID";
+
+// The checksum of an entry: FNV-1a over its fields, each number as eight
+// bytes. Any one changed byte changes it, so an entry damaged on disk is
+// analysed afresh instead of being believed.
+class EntryChecksum {
+public:
+    EntryChecksum& Add(const std::string& bytes)
+    {
+        Add(static_cast<long long>(bytes.size()));
+        for (const char byte : bytes)
+            Mix(static_cast<std::uint8_t>(byte));
+        return *this;
+    }
+    EntryChecksum& Add(long long number)
+    {
+        for (int shift = 0; shift < 64; shift += 8)
+            Mix(static_cast<std::uint8_t>(static_cast<std::uint64_t>(number) >> shift));
+        return *this;
+    }
+    sqlite3_int64 Value() const { return static_cast<sqlite3_int64>(hash_); }
+
+private:
+    void Mix(std::uint8_t byte) { hash_ = (hash_ ^ byte) * 0x100000001b3ull; }
+    std::uint64_t hash_ = 0xcbf29ce484222325ull;
+};
+
+sqlite3_int64 PictureChecksum(const std::string& path, const FileIdentity& identity, long long stage, long long height,
+                              long long width, const std::string& signature)
+{
+    return EntryChecksum()
+        .Add(path)
+        .Add(static_cast<long long>(identity.device))
+        .Add(static_cast<long long>(identity.inode))
+        .Add(identity.size)
+        .Add(identity.modifiedNanoseconds)
+        .Add(identity.changedNanoseconds)
+        .Add(stage)
+        .Add(height)
+        .Add(width)
+        .Add(signature)
+        .Value();
+}
+
+sqlite3_int64 MatchChecksum(const std::string& path, const std::string& digest, long long earlier, long long shared)
+{
+    return EntryChecksum().Add(path).Add(digest).Add(earlier).Add(shared).Value();
+}
 
 // A signature as bytes: the two counts, then row and column of every position, positives first.
 std::string EncodeSignature(const TSignature& signature)
@@ -134,10 +182,16 @@ void AnalysisCacheFile::Warn(const std::string& what)
     warnings_.push_back("the cache '" + path_ + "' " + what);
 }
 
-void AnalysisCacheFile::WarnUntrusted()
+void AnalysisCacheFile::WarnUnusable()
 {
-    Warn(std::string("is not a cache or is damaged (") + sqlite3_errmsg(database_) +
-         "); searching without it, the file is left as it is");
+    const int code = sqlite3_errcode(database_);
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        Warn("is in use by another program; searching without it");
+    else if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_FORMAT)
+        Warn(std::string("is not a cache or is damaged (") + sqlite3_errmsg(database_) +
+             "); searching without it, the file is left as it is");
+    else
+        Warn(std::string("cannot be read (") + sqlite3_errmsg(database_) + "); searching without it");
 }
 
 std::vector<std::string> AnalysisCacheFile::TakeWarnings()
@@ -178,17 +232,18 @@ void AnalysisCacheFile::Open()
         return;
     }
     if (begun != SQLITE_OK) {
-        WarnUntrusted();
+        WarnUnusable();
         Close();
         return;
     }
-    sqlite3_busy_timeout(database_, SaveWaitMilliseconds);
     writable_ = !readOnly;
     if (!Prepare()) {
         Close();
         return;
     }
     Load();
+    if (database_)
+        sqlite3_busy_timeout(database_, SaveWaitMilliseconds);
     if (readOnly && database_) {
         Warn("cannot be written: the analyses in it are used, new ones are not kept");
         Close();
@@ -215,7 +270,7 @@ bool AnalysisCacheFile::Prepare()
     const std::optional<long long> version = Number("PRAGMA user_version");
     const std::optional<long long> tables = Number("SELECT count(*) FROM sqlite_master");
     if (!applicationId || !version || !tables) {
-        WarnUntrusted();
+        WarnUnusable();
         return false;
     }
     if (*applicationId == 0 && *tables == 0) {
@@ -265,8 +320,11 @@ bool AnalysisCacheFile::TakeAnalysisRow(sqlite3_stmt* row)
                       sqlite3_column_int64(row, 4), sqlite3_column_int64(row, 5)};
     const long long stage = sqlite3_column_int64(row, 6);
     const long long height = sqlite3_column_int64(row, 7), width = sqlite3_column_int64(row, 8);
-    const std::optional<TSignature> signature =
-        DecodeSignature(static_cast<const unsigned char*>(sqlite3_column_blob(row, 9)), sqlite3_column_bytes(row, 9));
+    const std::string signatureBytes = BlobColumn(row, 9);
+    if (sqlite3_column_int64(row, 10) != PictureChecksum(path, entry.identity, stage, height, width, signatureBytes))
+        return false;
+    const std::optional<TSignature> signature = DecodeSignature(
+        reinterpret_cast<const unsigned char*>(signatureBytes.data()), static_cast<int>(signatureBytes.size()));
     const bool analysed = stage == static_cast<int>(TCCVStage::Full);
     const bool holdsTogether = analysed ? signature && height >= MinimumAnalysedSide && width >= MinimumAnalysedSide &&
             height <= INT32_MAX && width <= INT32_MAX
@@ -286,6 +344,8 @@ bool AnalysisCacheFile::TakeMatchRow(sqlite3_stmt* row)
     std::string path = BlobColumn(row, 0);
     const std::string digest = BlobColumn(row, 1);
     const long long earlier = sqlite3_column_int64(row, 2), shared = sqlite3_column_int64(row, 3);
+    if (sqlite3_column_int64(row, 4) != MatchChecksum(path, digest, earlier, shared))
+        return false;
     const bool matched =
         earlier >= 0 && earlier < INT32_MAX && shared >= MinimumSharedEntries && shared <= SignatureLength;
     const bool unmatched = earlier == -1 && shared == 0;
@@ -303,18 +363,18 @@ void AnalysisCacheFile::Load()
 {
     const std::optional<int> analysesPassedOver =
         ReadRows(database_,
-                 "SELECT path, device, inode, size, modified_ns, changed_ns, stage, height, width, signature"
+                 "SELECT path, device, inode, size, modified_ns, changed_ns, stage, height, width, signature, checksum"
                  " FROM pictures",
                  [this](sqlite3_stmt* row) { return TakeAnalysisRow(row); });
     // Only a cache that could not be written to may lack the matches table.
     const std::optional<long long> hasMatches =
         Number("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'matches'");
     const std::optional<int> matchesPassedOver = hasMatches == 1
-        ? ReadRows(database_, "SELECT path, digest, earlier, shared FROM matches",
+        ? ReadRows(database_, "SELECT path, digest, earlier, shared, checksum FROM matches",
                    [this](sqlite3_stmt* row) { return TakeMatchRow(row); })
         : std::optional<int>(0);
     if (!analysesPassedOver || !hasMatches || !matchesPassedOver) {
-        WarnUntrusted();
+        WarnUnusable();
         loaded_.clear();
         loadedMatches_.clear();
         Close();
@@ -364,7 +424,10 @@ void AnalysisCacheFile::DropGoneFilesUnder(const std::vector<std::string>& rows)
 {
     if (!writable_)
         return;
-    for (const auto& [path, entry] : loaded_) {
+    // Not a structured binding: clang 14, which builds the fuzz targets,
+    // cannot capture one in a lambda.
+    for (const auto& loaded : loaded_) {
+        const std::string& path = loaded.first;
         const bool covered =
             std::any_of(rows.begin(), rows.end(), [&path](const std::string& row) { return path.starts_with(row); });
         if (covered && IsGone(path))
@@ -391,11 +454,14 @@ void AnalysisCacheFile::Save()
     const bool analysesWritten = WriteRows(
         database_,
         "INSERT OR REPLACE INTO pictures"
-        " (path, device, inode, size, modified_ns, changed_ns, stage, height, width, signature)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        " (path, device, inode, size, modified_ns, changed_ns, stage, height, width, signature, checksum)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         kept_, [](sqlite3_stmt* statement, const std::pair<std::string, Entry>& kept) {
             const auto& [path, entry] = kept;
             const std::string signature = entry.outcome ? EncodeSignature(entry.outcome->Signature) : std::string();
+            const int stage = static_cast<int>(entry.outcome ? TCCVStage::Full : TCCVStage::None);
+            const int height = entry.outcome ? entry.outcome->Height : 0,
+                      width = entry.outcome ? entry.outcome->Width : 0;
             sqlite3_bind_blob(statement, 1, path.data(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
             const FileIdentity& identity = entry.identity;
             sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(identity.device));
@@ -403,20 +469,25 @@ void AnalysisCacheFile::Save()
             sqlite3_bind_int64(statement, 4, identity.size);
             sqlite3_bind_int64(statement, 5, identity.modifiedNanoseconds);
             sqlite3_bind_int64(statement, 6, identity.changedNanoseconds);
-            sqlite3_bind_int(statement, 7, static_cast<int>(entry.outcome ? TCCVStage::Full : TCCVStage::None));
-            sqlite3_bind_int(statement, 8, entry.outcome ? entry.outcome->Height : 0);
-            sqlite3_bind_int(statement, 9, entry.outcome ? entry.outcome->Width : 0);
+            sqlite3_bind_int(statement, 7, stage);
+            sqlite3_bind_int(statement, 8, height);
+            sqlite3_bind_int(statement, 9, width);
             sqlite3_bind_blob(statement, 10, signature.data(), static_cast<int>(signature.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(statement, 11, PictureChecksum(path, identity, stage, height, width, signature));
         });
     const bool matchesWritten = analysesWritten &&
-        WriteRows(database_, "INSERT OR REPLACE INTO matches (path, digest, earlier, shared) VALUES (?, ?, ?, ?)",
+        WriteRows(database_,
+                  "INSERT OR REPLACE INTO matches (path, digest, earlier, shared, checksum) VALUES (?, ?, ?, ?, ?)",
                   keptMatches_, [](sqlite3_stmt* statement, const std::pair<std::string, MatchEntry>& kept) {
                       const auto& [path, entry] = kept;
+                      const std::string digest(entry.digest.begin(), entry.digest.end());
+                      const int earlier = entry.match ? entry.match->earlierIndex : -1;
+                      const int shared = entry.match ? entry.match->sharedEntries : 0;
                       sqlite3_bind_blob(statement, 1, path.data(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
-                      sqlite3_bind_blob(statement, 2, entry.digest.data(), static_cast<int>(entry.digest.size()),
-                                        SQLITE_TRANSIENT);
-                      sqlite3_bind_int(statement, 3, entry.match ? entry.match->earlierIndex : -1);
-                      sqlite3_bind_int(statement, 4, entry.match ? entry.match->sharedEntries : 0);
+                      sqlite3_bind_blob(statement, 2, digest.data(), static_cast<int>(digest.size()), SQLITE_TRANSIENT);
+                      sqlite3_bind_int(statement, 3, earlier);
+                      sqlite3_bind_int(statement, 4, shared);
+                      sqlite3_bind_int64(statement, 5, MatchChecksum(path, digest, earlier, shared));
                   });
     kept_.clear();
     keptMatches_.clear();

@@ -79,7 +79,7 @@ private:
     std::optional<long long> Number(const char* query);
     void Close();
     void Warn(const std::string& what);
-    void WarnUntrusted();
+    void WarnUnusable();
     bool Execute(const char* statement);
     bool DeleteGoneFiles();
 

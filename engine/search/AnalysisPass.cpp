@@ -34,6 +34,10 @@ using Analyses = std::vector<std::optional<PictureAnalysis>>;
 constexpr int BlockGoal = 4 * QueryGroupSize;
 constexpr std::chrono::milliseconds BlockGoalWait{5};
 
+// How often the pass looks for a stop while it waits for a picture that takes
+// long to load: the stop then ends that load too.
+constexpr std::chrono::milliseconds StopCheckInterval{20};
+
 int AnalysedCount(const Analyses& block)
 {
     return static_cast<int>(std::count_if(block.begin(), block.end(), [](const auto& a) { return a.has_value(); }));
@@ -183,6 +187,9 @@ void AnalysePictures(Catalogue& catalogue, SearchObserver& observer, int& pictur
         if (observer.IsCanceled())
             return;
         picturesReached = first + 1;
+        while (!workers.WaitDone(first, StopCheckInterval))
+            if (observer.StopRequested() && observer.IsCanceled())
+                return;
         TakeBlock(workers, first, total, matcher.Size(), block);
         const std::vector<MatchOutcome> matches = MatchBlock(matcher, first, block, processors, kept);
 

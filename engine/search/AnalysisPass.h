@@ -5,7 +5,8 @@
 //
 // Threading: runs on the search's thread, which shares the analysis and the
 // matching with helper threads but reports and records everything itself. A
-// stop request is taken up before each picture, never in the middle of one.
+// stop request is taken up before each picture, and while the pass waits for
+// a picture that takes long to load; the loads in hand are then stopped.
 
 #include "engine/search/AnalysisCache.h"
 #include "engine/catalogue/Catalogue.h"

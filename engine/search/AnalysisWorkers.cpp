@@ -57,6 +57,13 @@ bool AnalysisWorkers::WaitReady(int index, std::chrono::microseconds limit)
     return slot.ready && !slot.failure;
 }
 
+bool AnalysisWorkers::WaitDone(int index, std::chrono::microseconds limit)
+{
+    std::unique_lock lock(mutex_);
+    const Slot& slot = window_[index % window_.size()];
+    return resultReady_.wait_for(lock, limit, [&slot] { return slot.ready; });
+}
+
 void AnalysisWorkers::Work(std::stop_token stop)
 {
     const int total = catalogue_.PictureCount();
@@ -76,7 +83,7 @@ void AnalysisWorkers::Work(std::stop_token stop)
         }
         Slot result;
         try {
-            result.analysis = AnalyseThroughCache(catalogue_.FullPath(index), cache_, &loadMemory_);
+            result.analysis = AnalyseThroughCache(catalogue_.FullPath(index), cache_, &loadMemory_, stop);
         } catch (...) {
             result.failure = std::current_exception();
         }

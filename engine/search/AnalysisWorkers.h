@@ -6,8 +6,8 @@
 // thread. Its worker threads only read the catalogue's paths (PathList and the
 // FileName and PathInd of the pictures, which nobody writes during the pass).
 // They stay at most a window of pictures ahead of
-// the last one taken; the destructor lets each finish the picture in hand and
-// joins them.
+// the last one taken; the destructor stops the load of the picture in hand
+// (its decoders look for the stop between rows or scans) and joins them.
 
 #include "engine/search/AnalysisCache.h"
 #include "engine/catalogue/Catalogue.h"
@@ -41,6 +41,9 @@ public:
     bool IsReady(int index);
     // As `IsReady`, but waits up to `limit` for the analysis to be ready.
     bool WaitReady(int index, std::chrono::microseconds limit);
+    // Waits up to `limit` for picture `index` to be done, analysed or not;
+    // whether it is.
+    bool WaitDone(int index, std::chrono::microseconds limit);
 
 private:
     struct Slot {

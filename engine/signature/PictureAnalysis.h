@@ -5,9 +5,11 @@
 // call, so any number of threads may analyse pictures at once.
 
 #include "engine/picture/MemoryBudget.h"
+#include "engine/picture/PictureTypes.h"
 #include "engine/signature/Signature.h"
 
 #include <optional>
+#include <stop_token>
 #include <string>
 
 namespace orvanel {
@@ -27,9 +29,15 @@ inline constexpr int AnalysisVersion = 1;
 // too small to analyse.
 inline constexpr int MinimumAnalysedSide = 5;
 
-// The analysis of the picture at `path`, or nothing when it cannot be loaded or
-// is too small; such pictures take no part in matching. With a `budget`, the
-// load holds its memory within it (pictures analysed on several threads).
-std::optional<PictureAnalysis> AnalysePicture(const std::string& path, MemoryBudget* budget = nullptr);
+// The analysis of the picture at `path`, or nothing when it is not a picture
+// that can be analysed (not a picture, broken, beyond the size bound or too
+// small); such pictures take no part in matching. With a `memory` budget, the
+// load holds its memory within it (pictures analysed on several threads); a
+// `stop` requested ends the load at once. Throws PictureUnavailable when the
+// picture could not be loaded for a reason that is not its content (memory
+// ran out, the file could not be read, the load was stopped): that outcome
+// says nothing about the file.
+std::optional<PictureAnalysis> AnalysePicture(const std::string& path, MemoryBudget* memory = nullptr,
+                                              std::stop_token stop = {});
 
 }  // namespace orvanel

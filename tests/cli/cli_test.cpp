@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 #include "cli/JsonReport.h"
 #include "cli/LexicalPath.h"
+#include "cli/PlainReport.h"
 #include "tests/engine/TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -57,17 +58,19 @@ TEST(CommandLine, Arguments)
     EXPECT_EQ(parse({"--cache", "c\xe9.db", "x"}).options->cache, "c\xe9.db");
     EXPECT_EQ(parse({"--cache=c.db", "x"}).options->cache, "c.db");
     EXPECT_TRUE(parse({"x"}).options->cache.empty());
-    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{{},
-                                                                                     {"--types", "tif", "x"},
-                                                                                     {"--types"},
-                                                                                     {"--signatures", "x"},
-                                                                                     {"--bogus", "x"},
-                                                                                     {"-x", "x"},
-                                                                                     {"--types", "", "x"},
-                                                                                     {""},
-                                                                                     {"a", ""},
-                                                                                     {"x", "--cache"},
-                                                                                     {"--cache=", "x"}}) {
+    for (const std::vector<std::string>& bad :
+         std::vector<std::vector<std::string>>{{},
+                                               {"--types", "tif", "x"},
+                                               {"--types"},
+                                               {"--signatures", "x"},
+                                               {"--bogus", "x"},
+                                               {"-x", "x"},
+                                               {"--types", "", "x"},
+                                               {""},
+                                               {"a", ""},
+                                               {"x", "--cache"},
+                                               {"--cache=", "x"},
+                                               {"--types", "bmp", "--types", "png", "x"}}) {
         const ParsedCommandLine parsed = parse(bad);
         EXPECT_FALSE(parsed.options || parsed.help || parsed.version) << (bad.empty() ? "(none)" : bad[0]);
         EXPECT_FALSE(parsed.error.empty());
@@ -111,6 +114,11 @@ TEST(JsonReport, EveryPictureAndPairWithPathsReadable)
     EXPECT_EQ(pictures[1]["path"].toString(), QStringLiteral("/p/caf\u00e9\tx.jpg"));
     EXPECT_EQ(pictures[2]["path"].toString(), "/p/bad" + replacement + ".jpg");
     EXPECT_TRUE(pictures[3]["path"].toString().startsWith("/p/" + replacement)) << text;
+    // Names that are not UTF-8 come as their bytes too; the others do not.
+    EXPECT_EQ(QByteArray::fromBase64(pictures[2]["path_bytes"].toString().toLatin1()), "/p/bad\xff.jpg");
+    EXPECT_EQ(QByteArray::fromBase64(pictures[3]["path_bytes"].toString().toLatin1()), "/p/\xc0\xaf.jpg");
+    EXPECT_FALSE(pictures[0].toObject().contains("path_bytes"));
+    EXPECT_FALSE(pictures[1].toObject().contains("path_bytes"));
     EXPECT_EQ(pictures[1]["stage"].toString(), QStringLiteral("full"));
     EXPECT_EQ(pictures[1]["width"].toInt(), 4);
     EXPECT_EQ(report["pairs"].toArray(),
@@ -157,14 +165,26 @@ ScannerRun RunScanner(const QStringList& arguments, int interruptAfterMs = -1, c
             scanner.readAllStandardError().toStdString()};
 }
 
+TEST(PlainReport, PathsStayOneFieldOfOneLine)
+{
+    EXPECT_EQ(EscapedPathText("/p/a b.jpg"), "/p/a b.jpg");
+    EXPECT_EQ(EscapedPathText("/p/tab\there.jpg"), "/p/tab\\there.jpg");
+    EXPECT_EQ(EscapedPathText("/p/two\nlines\r.jpg"), "/p/two\\nlines\\r.jpg");
+    EXPECT_EQ(EscapedPathText("/p/back\\t.jpg"), "/p/back\\\\t.jpg");  // not taken for a tab
+}
+
 TEST(Scanner, PlainOutputAndSummary)
 {
     QTemporaryDir dir;
     const std::string root = test::FolderRow(dir);
     test::SavePicture(test::PatternPicture(200, 150, 1), root + "a.jpg");
     test::SavePicture(test::PatternPicture(200, 150, 1), root + "b.bmp", "BMP");
+    const ScannerRun finished = RunScanner({dir.path()});
+    EXPECT_EQ(finished.exitCode, 0) << finished.err;
+    // A folder that is not there is told, the others are searched, and the
+    // exit status says that one was passed over.
     const ScannerRun run = RunScanner({dir.path(), dir.path() + "/missing"});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_EQ(run.out, "100\t" + root + "b.bmp\t" + root + "a.jpg\n");
     EXPECT_NE(run.err.find("warning"), std::string::npos);
     EXPECT_NE(run.err.find("Search finished." + std::string(36, ' ') +
@@ -224,6 +244,17 @@ TEST(Scanner, WriteErrorsFail)
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
     }
+}
+
+TEST(Scanner, ClosedStandardOutputIsSaidSo)
+{
+    QTemporaryDir dir;
+    QProcess shell;
+    shell.start("/bin/sh", {"-c", "exec \"$0\" \"$1\" >&-", ORVANEL_SCAN, dir.path()});
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    EXPECT_EQ(shell.exitCode(), 1);
+    const QByteArray error = shell.readAllStandardError();
+    EXPECT_NE(error.indexOf("standard output is closed"), -1) << error.toStdString();
 }
 
 // One picture in "keep/" and two in "dl/": the larger file "dl/b.bmp" and an
@@ -407,10 +438,10 @@ TEST_F(ScannerCache, SecondSearchTakesTheKeptAnalysesAndChangedFilesAreAnalysedA
     ExpectSameAsWithout("");
     ExpectSameAsWithout("");
 
-    // The kept analyses are what the second search uses: a doctored size shows.
+    // The kept analyses are what the second search reads: a doctored size
+    // fails its entry's checksum, and that picture is analysed afresh.
     Sql("UPDATE pictures SET width = width + 1 WHERE path = CAST('" + Picture("c.jpg") + "' AS BLOB)");
-    const ScannerRun doctored = Scan(true);
-    EXPECT_NE(doctored.out, Scan(false).out);
+    ExpectSameAsWithout("1 entries that do not hold together");
 
     // Changed (c.jpg now holds another picture), renamed, removed and added files.
     test::SavePicture(test::PatternPicture(180, 240, 3), Picture("c.jpg"));

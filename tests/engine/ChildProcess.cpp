@@ -23,16 +23,19 @@ ChildResult RunInChild(const std::function<void()>& body, int seconds)
         }
         struct rusage usage {};
         ::getrusage(RUSAGE_SELF, &usage);
-        const long peak = usage.ru_maxrss;
-        [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &peak, sizeof peak);
+        const ChildResult result{true, usage.ru_maxrss,
+                                 static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6};
+        [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &result, sizeof result);
         ::_exit(0);
     }
     ::close(pipeEnds[1]);
     ChildResult result;
     pollfd ready{pipeEnds[0], POLLIN, 0};
-    if (child > 0 && ::poll(&ready, 1, seconds * 1000) == 1 &&
-        ::read(pipeEnds[0], &result.peakKilobytes, sizeof result.peakKilobytes) == sizeof result.peakKilobytes)
-        result.finished = true;
+    const bool reported = child > 0 && ::poll(&ready, 1, seconds * 1000) == 1 &&
+        ::read(pipeEnds[0], &result, sizeof result) == sizeof result;
+    if (!reported)
+        result = {};
     ::close(pipeEnds[0]);
     if (child > 0) {
         ::kill(child, SIGKILL);

@@ -11,6 +11,7 @@ namespace orvanel::test {
 struct ChildResult {
     bool finished = false;   // ran to its end within the time given
     long peakKilobytes = 0;  // the child's peak resident size
+    double cpuSeconds = 0;   // the processor time the child used, user and system
 };
 
 // Runs `body` in a forked child and waits at most `seconds` for it; a child

@@ -12,6 +12,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <vector>
@@ -98,6 +99,8 @@ std::string Jpeg(const QImage& image, JpegOptions options)
     cinfo.in_color_space = options.cmyk ? JCS_CMYK : options.grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 90, TRUE);
+    if (options.fullChroma)
+        cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
     if (options.progressive)
         jpeg_simple_progression(&cinfo);
     cinfo.arith_code = options.arithmetic ? TRUE : FALSE;
@@ -214,6 +217,145 @@ std::string Png(const QImage& image, int bitDepth, bool interlaced)
     png_write_image(png, pointers.data());
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+std::string PngChunkBytes(const char* type, const std::string& data, std::uint32_t claimed)
+{
+    if (claimed == data.size()) {
+        std::string out;
+        PngChunk(out, type, data);
+        return out;
+    }
+    std::string out;
+    PutU32BigEndian(out, claimed);
+    return out + type + data;
+}
+
+std::string PngWithChunk(const QImage& image, const std::string& chunk)
+{
+    std::string png = Png(image, 8, false);
+    const std::size_t idat = png.find("IDAT") - 4;
+    return png.insert(idat, chunk);
+}
+
+std::string PngCompressedText(std::size_t bytes)
+{
+    const std::string text(bytes, '\0');
+    uLongf packedSize = compressBound(static_cast<uLong>(bytes));
+    std::string packed(packedSize, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(text.data()),
+              static_cast<uLong>(bytes), 9);
+    packed.resize(packedSize);
+    std::string out;
+    PngChunk(out, "zTXt", std::string("Comment\0\0", 9) + packed);
+    return out;
+}
+
+namespace {
+
+// Huffman-coded bits of a JPEG scan, with a zero byte stuffed after each 0xff.
+class ScanBits {
+public:
+    void Put(std::uint32_t bits, int count)
+    {
+        for (int k = count - 1; k >= 0; --k) {
+            byte_ = static_cast<std::uint8_t>(byte_ << 1 | (bits >> k & 1));
+            if (++filled_ == 8)
+                Flush();
+        }
+    }
+    // Pads the last byte with ones, as the format asks.
+    std::string Finish()
+    {
+        while (filled_ != 0)
+            Put(1, 1);
+        return std::move(out_);
+    }
+
+private:
+    void Flush()
+    {
+        out_ += char(byte_);
+        if (byte_ == 0xff)
+            out_ += '\0';
+        byte_ = 0, filled_ = 0;
+    }
+    std::string out_;
+    std::uint8_t byte_ = 0;
+    int filled_ = 0;
+};
+
+void JpegSegment(std::string& out, unsigned marker, const std::string& body)
+{
+    out += char(0xff);
+    out += char(marker);
+    out += char((body.size() + 2) >> 8);
+    out += char((body.size() + 2) & 0xff);
+    out += body;
+}
+
+}  // namespace
+
+std::string JpegScanBomb(int width, int height, int acScans)
+{
+    std::string out("\xff\xd8", 2);
+    JpegSegment(out, 0xdb, std::string(1, '\0') + std::string(64, '\1'));
+    std::string frame("\x08", 1);
+    frame += char(height >> 8), frame += char(height & 0xff), frame += char(width >> 8), frame += char(width & 0xff);
+    frame += std::string("\x01\x01\x11\x00", 4);
+    JpegSegment(out, 0xc2, frame);
+    // DC table: one code, "0", for a difference of nothing. AC table: 4-bit
+    // codes for the end-of-band runs EOB0 to EOB14.
+    std::string dc("\x00\x01", 2);
+    dc += std::string(15, '\0') + std::string(1, '\0');
+    JpegSegment(out, 0xc4, dc);
+    std::string ac("\x10\x00\x00\x00\x0f", 5);
+    ac += std::string(12, '\0');
+    for (int n = 0; n <= 14; ++n)
+        ac += char(n << 4);
+    JpegSegment(out, 0xc4, ac);
+
+    const long blocks = long((width + 7) / 8) * ((height + 7) / 8);
+    ScanBits dcBits;
+    for (long b = 0; b < blocks; ++b)
+        dcBits.Put(0, 1);
+    JpegSegment(out, 0xda, std::string("\x01\x01\x00\x00\x00\x00", 6));
+    out += dcBits.Finish();
+
+    ScanBits acBits;
+    for (long left = blocks; left > 0;) {
+        const long run = std::min(left, 32767L);
+        int n = 0;
+        while ((2L << n) <= run)
+            ++n;
+        acBits.Put(static_cast<std::uint32_t>(n), 4);
+        acBits.Put(static_cast<std::uint32_t>(run - (1L << n)), n);
+        left -= run;
+    }
+    const std::string acData = acBits.Finish();
+    for (int s = 0; s < acScans; ++s) {
+        JpegSegment(out, 0xda, std::string("\x01\x01\x00\x01\x3f\x00", 6));
+        out += acData;
+    }
+    return out + "\xff\xd9";
+}
+
+std::string GifFrameBeyondScreen(int screenWidth, int screenHeight, int frameWidth, int frameHeight, bool interlaced)
+{
+    std::string out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, AppendGifBytes, &error);
+    ColorMapObject* map = GifMakeMapObject(2, nullptr);
+    map->Colors[0] = GifColorType{0, 0, 0};
+    map->Colors[1] = GifColorType{200, 100, 50};
+    EGifPutScreenDesc(gif, screenWidth, screenHeight, 1, 0, map);
+    EGifPutImageDesc(gif, 0, 0, frameWidth, frameHeight, interlaced, nullptr);
+    const std::vector<GifPixelType> row(static_cast<std::size_t>(frameWidth), 1);
+    for (int y = 0; y < frameHeight; ++y)
+        EGifPutLine(gif, const_cast<GifPixelType*>(row.data()), frameWidth);
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
     return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <cstdint>
 #include <string>
 
 namespace orvanel::test {
@@ -17,6 +18,7 @@ struct JpegOptions {
     bool arithmetic = false;
     bool cmyk = false;
     bool grey = false;
+    bool fullChroma = false;  // 4:4:4 instead of libjpeg's 4:2:0
 };
 std::string Jpeg(const QImage& image, JpegOptions options);
 
@@ -31,6 +33,23 @@ std::string Png(const QImage& image, int bitDepth, bool interlaced);
 std::string PngHeaderOnly(int width, int height);
 std::string GifScreenOnly(int width, int height);
 std::string BmpHeaderOnly(int width, int height);
+
+// A PNG of `image` (8-bit, not interlaced) with `chunk` inserted before its
+// first IDAT; and a chunk of any type, its length field saying `claimed`
+// whatever the data that follows (a CRC follows only when they agree).
+std::string PngWithChunk(const QImage& image, const std::string& chunk);
+std::string PngChunkBytes(const char* type, const std::string& data, std::uint32_t claimed);
+// A zTXt chunk holding `bytes` zero bytes of compressed text.
+std::string PngCompressedText(std::size_t bytes);
+
+// A grey progressive JPEG of `width` x `height` whose first scan sets every
+// DC coefficient and whose `acScans` further scans each code an empty band of
+// AC coefficients: small on disk, costly to decode in proportion to its scans.
+std::string JpegScanBomb(int width, int height, int acScans);
+
+// A GIF whose logical screen is `screenWidth` x `screenHeight` and whose one
+// frame, of one colour, is `frameWidth` x `frameHeight` at the top left.
+std::string GifFrameBeyondScreen(int screenWidth, int screenHeight, int frameWidth, int frameHeight, bool interlaced);
 
 // `jpeg` with the size in its frame header replaced.
 std::string WithJpegSize(std::string jpeg, int width, int height);

@@ -2,14 +2,20 @@
 // it was, and a file that cannot be trusted is never used blindly.
 
 #include "engine/search/AnalysisCacheFile.h"
+#include "tests/engine/PictureBytes.h"
 #include "tests/engine/TestPictures.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace orvanel {
 namespace {
@@ -227,7 +233,8 @@ TEST_F(AnalysisCacheFileTest, EntriesThatDoNotHoldTogetherAreAnalysedAfresh)
            "UPDATE pictures SET height = 2 WHERE path = CAST('/pictures/4.jpg' AS BLOB);"
            "UPDATE pictures SET stage = 7 WHERE path = CAST('/pictures/5.jpg' AS BLOB);");
     // Matches: a digest cut short, too few shared entries, more than a
-    // signature holds, no match that claims shared entries; one sound.
+    // signature holds, no match that claims shared entries; one sound but for
+    // its checksum, as none made by hand is right.
     const struct {
         int picture;
         const char* values;
@@ -248,18 +255,111 @@ TEST_F(AnalysisCacheFileTest, EntriesThatDoNotHoldTogetherAreAnalysedAfresh)
         }
         RunSql(path_,
                "INSERT INTO matches VALUES (CAST('/pictures/" + std::to_string(m.picture) + ".jpg' AS BLOB), " +
-                   values + ")");
+                   values + ", 0)");
     }
     AnalysisCacheFile cache(path_);
     const std::string warnings = JoinedWarnings(cache);
     EXPECT_NE(warnings.find("3 entries that do not hold together"), std::string::npos) << warnings;
-    EXPECT_NE(warnings.find("4 matches that do not hold together"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("5 matches that do not hold together"), std::string::npos) << warnings;
     for (int k : {3, 4, 5})
         EXPECT_EQ(cache.Find("/pictures/" + std::to_string(k) + ".jpg", Identity(k)), nullptr) << k;
     EXPECT_NE(cache.Find("/pictures/6.jpg", Identity(6)), nullptr);
-    for (int k : {10, 11, 12, 13})
+    for (int k : {10, 11, 12, 13, 14})
         EXPECT_EQ(cache.FindMatch("/pictures/" + std::to_string(k) + ".jpg", Digest(k)), nullptr) << k;
-    EXPECT_NE(cache.FindMatch("/pictures/14.jpg", Digest(14)), nullptr);
+    EXPECT_NE(cache.FindMatch("/pictures/7.jpg", Digest(7)), nullptr);
+}
+
+TEST_F(AnalysisCacheFileTest, EntriesWithBitsFlippedAreAnalysedAfresh)
+{
+    // One bit flipped (as x | b - x & b) in a signature, a size, an identity
+    // and a match: each entry still holds together, only its checksum tells.
+    RunSql(path_,
+           "UPDATE pictures SET signature = CAST(substr(signature, 1, 10) ||"
+           " char((unicode(substr(signature, 11, 1)) | 1) - (unicode(substr(signature, 11, 1)) & 1)) ||"
+           " substr(signature, 12) AS BLOB) WHERE path = CAST('/pictures/3.jpg' AS BLOB);"
+           "UPDATE pictures SET width = (width | 4) - (width & 4) WHERE path = CAST('/pictures/4.jpg' AS BLOB);"
+           "UPDATE pictures SET inode = (inode | 1024) - (inode & 1024) WHERE path = CAST('/pictures/5.jpg' AS BLOB);"
+           "UPDATE matches SET shared = (shared | 1) - (shared & 1) WHERE path = CAST('/pictures/7.jpg' AS BLOB);");
+    AnalysisCacheFile cache(path_);
+    const std::string warnings = JoinedWarnings(cache);
+    EXPECT_NE(warnings.find("3 entries that do not hold together"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("1 matches that do not hold together"), std::string::npos) << warnings;
+    for (int k : {3, 4})
+        EXPECT_EQ(cache.Find("/pictures/" + std::to_string(k) + ".jpg", Identity(k)), nullptr) << k;
+    FileIdentity flipped = Identity(5);
+    flipped.inode ^= 1024;
+    EXPECT_EQ(cache.Find("/pictures/5.jpg", flipped), nullptr);
+    EXPECT_NE(cache.Find("/pictures/6.jpg", Identity(6)), nullptr);
+    EXPECT_EQ(cache.FindMatch("/pictures/7.jpg", Digest(7)), nullptr);
+}
+
+TEST_F(AnalysisCacheFileTest, ReadOnlyFileLockedByAnotherProgramIsSaidToBeInUse)
+{
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    chmod(path_.c_str(), 0444);
+    {
+        AnalysisCacheFile cache(path_);
+        const std::string warnings = JoinedWarnings(cache);
+        EXPECT_EQ(warnings.find("is not a cache or is damaged"), std::string::npos) << warnings;
+        EXPECT_NE(warnings.find("in use"), std::string::npos) << warnings;
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+
+// A picture rewritten in place with another's bytes of the same size, its
+// modification time put back to the nanosecond, and a folder deleted and made
+// again with other pictures of the same sizes and times: only the change time
+// tells them from what was analysed.
+TEST(AnalyseThroughCache, RewrittenFilesWithTheirTimesPutBackAreAnalysedAfresh)
+{
+    QTemporaryDir dir;
+    const std::string root = test::FolderRow(dir);
+    const std::string a = test::Encoded(test::PatternPicture(200, 150, 3), "BMP"),
+                      c = test::Encoded(test::PatternPicture(200, 150, 8), "BMP");
+    ASSERT_EQ(a.size(), c.size());
+    const std::string rewritten = root + "a.bmp", recreated = root + "tree/b.bmp";
+    QDir().mkpath(QString::fromStdString(root + "tree"));
+    test::WriteFile(rewritten, a);
+    test::WriteFile(recreated, a);
+    struct stat before {
+    }, beforeRecreated{};
+    ::stat(rewritten.c_str(), &before);
+    ::stat(recreated.c_str(), &beforeRecreated);
+    {
+        AnalysisCacheFile cache(root + "cache.db");
+        AnalyseThroughCache(rewritten, &cache);
+        AnalyseThroughCache(recreated, &cache);
+        cache.Save();
+    }
+    test::WriteFile(root + "c.bmp", c);
+    const AnalysisOutcome ofC = AnalysePicture(root + "c.bmp");
+    ASSERT_TRUE(ofC);
+    ASSERT_FALSE(SameOutcome(ofC, AnalysePicture(rewritten)));
+
+    ::usleep(20000);  // a change time the clock can tell from the first
+    std::FILE* file = std::fopen(rewritten.c_str(), "r+b");
+    std::fwrite(c.data(), 1, c.size(), file);
+    std::fclose(file);
+    QDir(QString::fromStdString(root + "tree")).removeRecursively();
+    QDir().mkpath(QString::fromStdString(root + "tree"));
+    test::WriteFile(recreated, c);
+    for (const auto& [path, status] : {std::pair{rewritten, before}, std::pair{recreated, beforeRecreated}}) {
+        const struct timespec times[2] = {status.st_atim, status.st_mtim};
+        ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    }
+    struct stat after {};
+    ::stat(rewritten.c_str(), &after);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+    AnalysisCacheFile cache(root + "cache.db");
+    EXPECT_TRUE(SameOutcome(AnalyseThroughCache(rewritten, &cache), ofC));
+    EXPECT_TRUE(SameOutcome(AnalyseThroughCache(recreated, &cache), ofC));
+    EXPECT_EQ(cache.FoundCount(), 0);
 }
 
 TEST(AnalyseThroughCache, KeepsAnalysesAndFailuresOfReadableFilesOnly)

@@ -190,11 +190,13 @@ TEST_F(BlockedPass, KeptMatchesAreTakenOnlyUpToTheFirstChange)
     const auto analysedBefore = [](int index) {
         return static_cast<int>(std::count(expected.analysed.begin(), expected.analysed.begin() + index, true));
     };
-    const auto searchWithCache = [&cachePath] {
+    // Matches changed behind the cache's back fail their checksums, which
+    // the cache warns of.
+    const auto searchWithCache = [&cachePath](bool tampered = false) {
         AnalysisCacheFile cache(cachePath);
         Search(test::FakeObserver(), &cache);
         cache.Save();
-        EXPECT_TRUE(cache.TakeWarnings().empty());
+        EXPECT_EQ(cache.TakeWarnings().empty(), !tampered);
         return cache.FoundMatchCount();
     };
     EXPECT_EQ(searchWithCache(), 0);
@@ -208,7 +210,7 @@ TEST_F(BlockedPass, KeptMatchesAreTakenOnlyUpToTheFirstChange)
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(database);
-    searchWithCache();
+    searchWithCache(true);
     ExpectStoppedBefore(PictureCount);
 
     // Picture 120 becomes a copy of picture 200, which is then its nearest match.

@@ -9,8 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <ctime>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <string>
 #include <signal.h>
 #include <sys/stat.h>
@@ -169,6 +174,98 @@ TEST_F(AcrossFileSystems, KilledMoveLeavesTheSourceAndNoPartialTarget)
         fs::remove(source);
         fs::remove(target);
     }
+}
+
+// Moves `source` to `target` on a thread and, once the copy has read its
+// first megabyte (as /proc/self/fdinfo tells), calls `meddle`. The errno of
+// the move.
+int MoveWhileMeddling(const fs::path& source, const fs::path& target, const std::function<void()>& meddle)
+{
+    std::atomic<bool> done{false};
+    int error = 0;
+    std::jthread mover([&] {
+        error = ErrnoOf(MoveFileNoReplace(source.string(), target.string()));
+        done = true;
+    });
+    bool meddled = false;
+    while (!done && !meddled) {
+        for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code ignored;
+            if (fs::read_symlink(entry.path(), ignored) != source)
+                continue;
+            std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+            std::string key;
+            long long position = 0;
+            info >> key >> position;
+            if (key == "pos:" && position >= (1 << 20)) {
+                meddle();
+                meddled = true;
+                break;
+            }
+        }
+    }
+    mover.join();
+    EXPECT_TRUE(meddled) << "the copy ended before it could be meddled with";
+    return error;
+}
+
+TEST_F(AcrossFileSystems, SourceChangedDuringTheCopyIsKeptBesideTheCopy)
+{
+    const std::string contents(96 << 20, 'a');
+    const fs::path source = local_.Path() / "big.jpg", target = other_->Path() / "big.jpg";
+    const struct {
+        const char* name;
+        std::function<void()> meddle;
+        std::string sourceAfter;
+    } cases[] = {
+        {"renamed over",
+         [&] {
+             WriteFile(local_.Path() / "other.jpg", "another picture");
+             fs::rename(local_.Path() / "other.jpg", source);
+         },
+         "another picture"},
+        {"edited where already copied",
+         [&] {
+             std::fstream file(source, std::ios::in | std::ios::out | std::ios::binary);
+             file.write("EDIT", 4);
+         },
+         "EDIT" + contents.substr(4)},
+        {"cut short", [&] { fs::resize_file(source, 1000); }, contents.substr(0, 1000)},
+    };
+    for (const auto& c : cases) {
+        WriteFile(source, contents);
+        EXPECT_EQ(MoveWhileMeddling(source, target, c.meddle), ESTALE) << c.name;
+        ASSERT_TRUE(fs::exists(source)) << c.name;
+        EXPECT_TRUE(ReadFile(source) == c.sourceAfter) << c.name;
+        ASSERT_TRUE(fs::exists(target)) << c.name;
+        if (c.sourceAfter == "another picture") {
+            EXPECT_TRUE(ReadFile(target) == contents) << "the replaced file is kept whole";
+        }
+        fs::remove(source);
+        fs::remove(target);
+    }
+}
+
+TEST_F(AcrossFileSystems, LeftoversOfKilledMovesAreRemovedByTheNextMove)
+{
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string ofGone = ".orvanel-move-" + std::to_string(gone) + "-abcdef",
+                      ofUs = ".orvanel-move-" + std::to_string(::getpid()) + "-abcdef",
+                      recent = ".orvanel-move-" + std::to_string(gone) + "-ghijkl", other = ".orvanel-move-notes";
+    for (const std::string& name : {ofGone, ofUs, recent, other})
+        WriteFile(other_->Path() / name, "part of a copy");
+    const struct timespec old[2] = {{std::time(nullptr) - 120, 0}, {std::time(nullptr) - 120, 0}};
+    for (const std::string& name : {ofGone, ofUs, other})
+        ::utimensat(AT_FDCWD, (other_->Path() / name).c_str(), old, 0);
+
+    WriteFile(local_.Path() / "a.jpg", "picture");
+    EXPECT_EQ(ErrnoOf(MoveFileNoReplace((local_.Path() / "a.jpg").string(), other_->Folder() + "a.jpg")), 0);
+    EXPECT_FALSE(fs::exists(other_->Path() / ofGone));
+    for (const std::string& name : {ofUs, recent, other})
+        EXPECT_TRUE(fs::exists(other_->Path() / name)) << name;
 }
 
 TEST_F(AcrossFileSystems, ALinkMovesAsALink)

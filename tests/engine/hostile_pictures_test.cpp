@@ -8,6 +8,7 @@
 #include "tests/engine/PictureBytes.h"
 #include "engine/picture/PictureDecoders.h"
 #include "engine/picture/PictureFile.h"
+#include "engine/picture/JpegCodec.h"
 #include "engine/picture/PictureNormaliser.h"
 #include "tests/engine/TestPictures.h"
 
@@ -18,7 +19,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <span>
+#include <stop_token>
+#include <thread>
+#include <utility>
 
 namespace orvanel {
 namespace {
@@ -29,11 +34,12 @@ std::span<const std::uint8_t> AsBytes(const std::string& bytes)
 }
 
 // The decode of `bytes`, or empty pixels when it is refused.
-using Decoder = RgbImage (*)(std::span<const std::uint8_t>, MemoryAllowance&);
+using Decoder = RgbImage (*)(std::span<const std::uint8_t>, DecodeBudget&);
 std::vector<std::uint8_t> PixelsOrNothing(Decoder decode, std::span<const std::uint8_t> bytes)
 {
     try {
-        return decode(bytes, UnlimitedMemory()).pixels;
+        DecodeBudget budget;
+        return decode(bytes, budget).pixels;
     } catch (const PictureError&) {
         return {};
     }
@@ -47,14 +53,16 @@ TEST(HostilePictures, GifsCutShortAnywhereDecodeTheSameEveryTime)
         const auto cut = all.first(length);
         EXPECT_EQ(PixelsOrNothing(&DecodeGif, cut), PixelsOrNothing(&DecodeGif, cut)) << length;
     }
-    EXPECT_THROW(DecodeGif(AsBytes(std::string("GIF89a\x01", 7))), PictureError);
+    DecodeBudget budget;
+    EXPECT_THROW(DecodeGif(AsBytes(std::string("GIF89a\x01", 7)), budget), PictureError);
 }
 
 TEST(HostilePictures, MissingRowsTakeTheBackgroundOrBlack)
 {
     // GIF: the background is entry 3 of the global colour table, (3, 252, 1).
     const std::string gif = test::Gif(test::PatternPicture(40, 32, 3));
-    const RgbImage fromGif = DecodeGif(AsBytes(gif).first(gif.size() - 100));
+    DecodeBudget budget;
+    const RgbImage fromGif = DecodeGif(AsBytes(gif).first(gif.size() - 100), budget);
     const std::uint8_t* last = fromGif.Pixel(31, 39);
     EXPECT_EQ((std::vector<int>{last[0], last[1], last[2]}), (std::vector<int>{3, 252, 1}));
 
@@ -62,7 +70,7 @@ TEST(HostilePictures, MissingRowsTakeTheBackgroundOrBlack)
     QImage picture(40, 32, QImage::Format_RGB32);
     picture.fill(Qt::white);
     const std::string bmp = test::Encoded(picture, "BMP");
-    const RgbImage fromBmp = DecodeBmp(AsBytes(bmp).first(bmp.size() / 2));
+    const RgbImage fromBmp = DecodeBmp(AsBytes(bmp).first(bmp.size() / 2), budget);
     EXPECT_EQ(fromBmp.Pixel(0, 0)[0], 0);
     EXPECT_EQ(fromBmp.Pixel(31, 0)[0], 255);
 }
@@ -83,18 +91,170 @@ TEST_P(SizeBound, HugePicturesArePassedOverWithoutTheirMemory)
     const test::ChildResult run = test::RunInChild([&path] { AnalysePicture(path); }, 60);
     ASSERT_TRUE(run.finished);
     EXPECT_LT(run.peakKilobytes, 400 * 1024);
+    EXPECT_LT(run.cpuSeconds, 1.0);
     EXPECT_FALSE(AnalysePicture(path).has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(Bombs, SizeBound,
-                         ::testing::Values(Bomb{"GifScreen", "screen.gif", test::GifScreenOnly(30000, 30000)},
-                                           Bomb{"PngHeader", "header.png", test::PngHeaderOnly(46340, 46340)},
-                                           Bomb{"BmpHeader", "header.bmp", test::BmpHeaderOnly(100000, -100000)},
-                                           Bomb{"ProgressiveJpeg", "coefficients.jpg",
-                                                test::WithJpegSize(test::Jpeg(test::PatternPicture(64, 64, 2),
-                                                                              {.progressive = true}),
-                                                                   40000, 40000)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+TEST(HostilePictures, PngTextChunksAreSkippedUnread)
+{
+    // Two hundred text chunks that each inflate to 8 MB: before, libpng
+    // inflated every one (seconds of processor time for a 1.6 MB file).
+    std::string texts;
+    const std::string text = test::PngCompressedText(8'000'000);
+    for (int k = 0; k < 200; ++k)
+        texts += text;
+    QTemporaryDir dir;
+    const std::string path = test::FolderRow(dir) + "texts.png";
+    test::WriteFile(path, test::PngWithChunk(test::PatternPicture(64, 64, 1), texts));
+    const test::ChildResult run = test::RunInChild([&path] { AnalysePicture(path); }, 60);
+    ASSERT_TRUE(run.finished);
+    EXPECT_LT(run.cpuSeconds, 0.5);
+    EXPECT_TRUE(AnalysePicture(path).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bombs, SizeBound,
+    ::testing::Values(Bomb{"GifScreen", "screen.gif", test::GifScreenOnly(30000, 30000)},
+                      Bomb{"PngHeader", "header.png", test::PngHeaderOnly(46340, 46340)},
+                      Bomb{"BmpHeader", "header.bmp", test::BmpHeaderOnly(100000, -100000)},
+                      Bomb{"PngTextLength", "text-length.png",
+                           test::PngWithChunk(test::PatternPicture(64, 64, 1),
+                                              test::PngChunkBytes("tEXt", std::string("Comment\0x", 9), 0x7ffffff0))},
+                      Bomb{"ProgressiveJpeg", "coefficients.jpg",
+                           test::WithJpegSize(test::Jpeg(test::PatternPicture(64, 64, 2), {.progressive = true}), 40000,
+                                              40000)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HostilePictures, PngAncillaryChunksDoNotChangeThePicture)
+{
+    const QImage picture = test::PatternPicture(64, 48, 2);
+    DecodeBudget budget;
+    const std::string plain = test::Png(picture, 8, false);
+    const std::string texts = test::PngWithChunk(picture, test::PngCompressedText(1000));
+    EXPECT_EQ(DecodePng(AsBytes(texts), budget).pixels, DecodePng(AsBytes(plain), budget).pixels);
+}
+
+TEST(HostilePictures, ProgressiveScansAreBoundedByTheWorkLimit)
+{
+    // Ten empty scans are a picture like any other; three thousand pass the
+    // work limit after about a thousand, which without it would take seconds.
+    DecodeBudget few;
+    const RgbImage decoded = DecodeJpegEighth(AsBytes(test::JpegScanBomb(2000, 2000, 10)), few);
+    EXPECT_EQ(decoded.width, 250);
+    EXPECT_NEAR(decoded.Pixel(100, 100)[0], 128, 3);  // a DC of nothing is the middle grey
+
+    DecodeBudget many;
+    try {
+        DecodeJpegEighth(AsBytes(test::JpegScanBomb(2000, 2000, 3000)), many);
+        ADD_FAILURE() << "decoded to the end";
+    } catch (const PictureError& error) {
+        EXPECT_STREQ(error.what(), "The picture takes too much work to decode");
+    }
+    EXPECT_LE(many.Spent(), DecodeBudget::WorkLimit);
+}
+
+// Progressive pictures under the size bound take their coefficients' memory
+// from the budget like any other load. Before, libjpeg's working memory was
+// capped at 384 MB, and these two were passed over.
+TEST(HostilePictures, LargeProgressiveJpegsClaimTheirWholeWorkingMemory)
+{
+    struct Claimed {};
+    class StopAtClaim : public MemoryAllowance {
+    public:
+        void Claim(std::size_t bytes) override
+        {
+            claimed = bytes;
+            throw Claimed{};
+        }
+        std::size_t claimed = 0;
+    };
+    const struct {
+        int width, height;
+        bool fullChroma;
+        std::size_t blocks;
+    } cases[] = {{12000, 8000, true, 3 * 1500 * 1000}, {16000, 9000, false, 2000 * 1125 + 2 * 1000 * 563}};
+    for (const auto& c : cases) {
+        const std::string jpeg = test::WithJpegSize(
+            test::Jpeg(test::PatternPicture(64, 64, 2), {.progressive = true, .fullChroma = c.fullChroma}), c.width,
+            c.height);
+        StopAtClaim memory;
+        DecodeBudget budget(memory);
+        EXPECT_THROW(DecodeJpegEighth(AsBytes(jpeg), budget), Claimed) << c.width;
+        EXPECT_EQ(memory.claimed, c.blocks * 128 + std::size_t(c.width / 8) * (c.height / 8) * 3) << c.width;
+    }
+}
+
+TEST(HostilePictures, GifFrameIsDecodedOnlyAsFarAsTheScreenReaches)
+{
+    for (const bool interlaced : {false, true}) {
+        DecodeBudget budget;
+        const RgbImage image = DecodeGif(AsBytes(test::GifFrameBeyondScreen(16, 16, 3000, 3000, interlaced)), budget);
+        ASSERT_EQ(image.width, 16);
+        EXPECT_EQ((std::vector<int>{image.Pixel(15, 15)[0], image.Pixel(15, 15)[1], image.Pixel(15, 15)[2]}),
+                  (std::vector<int>{200, 100, 50}));
+        // Sixteen rows of 3000 pixels, two units each, or the passes up to
+        // the last of them (three passes whole and eight rows of the fourth).
+        EXPECT_LT(budget.Spent(), 2 * 3000u * (interlaced ? 1600 : 16) + 1000) << interlaced;
+    }
+}
+
+// Every decoder looks for a stop before it does any work, and the JPEG
+// decoder between the scans of a progressive picture too.
+TEST(DecodeStop, EndsEveryDecodeWithDecodeStopped)
+{
+    const QImage picture = test::PatternPicture(64, 48, 2);
+    const std::string bmp = test::Encoded(picture, "BMP"), gif = test::Gif(picture), png = test::Png(picture, 8, false),
+                      jpeg = test::Jpeg(picture, {.progressive = true});
+    std::stop_source stop;
+    stop.request_stop();
+    for (const auto& [decode, bytes] :
+         std::vector<std::pair<Decoder, const std::string*>>{{&DecodeBmp, &bmp},
+                                                             {&DecodeGif, &gif},
+                                                             {&DecodePng, &png},
+                                                             {&DecodeJpegEighth, &jpeg}}) {
+        DecodeBudget budget(UnlimitedMemory(), stop.get_token());
+        EXPECT_THROW(decode(AsBytes(*bytes), budget), DecodeStopped) << bytes->substr(0, 3);
+    }
+
+    const std::string bomb = test::JpegScanBomb(2000, 2000, 1500);
+    std::stop_source later;
+    std::jthread stopper([&later] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        later.request_stop();
+    });
+    DecodeBudget budget(UnlimitedMemory(), later.get_token());
+    EXPECT_THROW(DecodeJpegEighth(AsBytes(bomb), budget), DecodeStopped);
+}
+
+TEST(HostilePictures, BitmapWiderThanAJpegIsAnalysedInTiles)
+{
+    // Before, the re-encoding as a JPEG refused a side beyond 65,500 pixels
+    // and the picture was passed over.
+    constexpr int Width = 70000, Height = 40;
+    std::string bmp = test::BmpHeaderOnly(Width, -Height);
+    for (int r = 0; r < Height; ++r)
+        for (int c = 0; c < Width; ++c)
+            bmp += std::string{char(c / 300), char(r * 6), char(c / 300 + r)};
+    QTemporaryDir dir;
+    const std::string path = test::FolderRow(dir) + "wide.bmp";
+    test::WriteFile(path, bmp);
+    const std::optional<PictureAnalysis> analysis = AnalysePicture(path);
+    ASSERT_TRUE(analysis.has_value());
+    EXPECT_EQ(analysis->Width, 8750);
+    EXPECT_EQ(analysis->Height, 5);
+}
+
+TEST(HostilePictures, JunkNamedLikeAPictureIsNotRead)
+{
+    QTemporaryDir dir;
+    const std::string path = test::FolderRow(dir) + "junk.bmp";
+    test::WriteFile(path, "junk");
+    ASSERT_EQ(::truncate(path.c_str(), 300 << 20), 0);
+    const test::ChildResult run = test::RunInChild([&path] { AnalysePicture(path); }, 60);
+    ASSERT_TRUE(run.finished);
+    EXPECT_LT(run.peakKilobytes, 150 * 1024);
+    EXPECT_FALSE(AnalysePicture(path).has_value());
+}
 
 TEST(HostilePictures, AnimatedGifCostsOneFrame)
 {
@@ -127,7 +287,8 @@ TEST(HostilePictures, FifosAndDevicesAreRefusedWithoutWaiting)
     for (const std::string name : {"fifo.jpg", "zero.png"}) {
         const std::string path = root + name;
         ASSERT_TRUE(test::RunInChild([&path] { AnalysePicture(path); }, 20).finished) << name;
-        EXPECT_THROW(ReadPictureFile(path), PictureError) << name;
+        DecodeBudget budget;
+        EXPECT_THROW(ReadPictureFile(path, budget), PictureError) << name;
     }
 }
 

@@ -106,7 +106,8 @@ TEST_F(PhotoFormats, RawTakesALargeEnoughPreviewElseTheHalfSizeDecode)
 {
     const QImage picture = test::PatternPicture(200, 150, 3);  // a sensor of 400 x 300
     const std::string large = test::Dng(picture, test::Jpeg(test::PatternPicture(200, 150, 3), {}));
-    const RawPicture fromLarge = DecodeRaw(AsBytes(large));
+    DecodeBudget budget;
+    const RawPicture fromLarge = DecodeRaw(AsBytes(large), budget);
     ASSERT_FALSE(fromLarge.jpeg.empty());
     EXPECT_EQ(fromLarge.sensorWidth, 400);
     EXPECT_EQ(fromLarge.sensorHeight, 300);
@@ -114,7 +115,7 @@ TEST_F(PhotoFormats, RawTakesALargeEnoughPreviewElseTheHalfSizeDecode)
     EXPECT_TRUE(SameAnalysis(Analyse("large.dng", large), Analyse("preview.jpg", previewFile)));
 
     const std::string small = test::Dng(picture, test::Jpeg(test::PatternPicture(180, 150, 3), {}));
-    const RawPicture fromSmall = DecodeRaw(AsBytes(small));
+    const RawPicture fromSmall = DecodeRaw(AsBytes(small), budget);
     EXPECT_TRUE(fromSmall.jpeg.empty());
     EXPECT_EQ(fromSmall.pixels.width, 200);
     EXPECT_EQ(fromSmall.pixels.height, 150);
@@ -233,13 +234,14 @@ TEST(PhotoOrientation, UprightDecodesTurnTheStoredPicture)
         picture.setPixelColor(x, 0, Qt::white);  // a mark at the top left
     const std::string webp = test::Webp(picture, true, 1, 6);
     const std::string tiff = test::Tiff(picture, {.orientation = 6});
-    for (const RgbImage& stored : {DecodeWebp(AsBytes(webp)), DecodeTiff(AsBytes(tiff))}) {
+    DecodeBudget budget;
+    for (const RgbImage& stored : {DecodeWebp(AsBytes(webp), budget), DecodeTiff(AsBytes(tiff), budget)}) {
         EXPECT_EQ(stored.width, 60);
         EXPECT_EQ(stored.Pixel(0, 0)[0], 255);
     }
     // Orientation 6: the stored top row becomes the right column.
-    for (const RgbImage& upright : {DecodeWebp(AsBytes(webp), UnlimitedMemory(), Orientation::Upright),
-                                    DecodeTiff(AsBytes(tiff), UnlimitedMemory(), Orientation::Upright)}) {
+    for (const RgbImage& upright : {DecodeWebp(AsBytes(webp), budget, Orientation::Upright),
+                                    DecodeTiff(AsBytes(tiff), budget, Orientation::Upright)}) {
         EXPECT_EQ(upright.width, 40);
         EXPECT_EQ(upright.height, 60);
         EXPECT_EQ(upright.Pixel(0, 39)[0], 255);

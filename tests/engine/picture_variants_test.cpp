@@ -197,7 +197,9 @@ TEST(TruncatedProgressiveJpeg, IsDecodedWithBlockSmoothing)
     for (int step = 1; step < 8; ++step) {
         const std::string cut = jpeg.substr(0, jpeg.size() * step / 8);
         const std::vector<std::uint8_t> smoothed = LibjpegEighth(cut, true);
-        const RgbImage decoded = DecodeJpegEighth({reinterpret_cast<const std::uint8_t*>(cut.data()), cut.size()});
+        DecodeBudget budget;
+        const RgbImage decoded =
+            DecodeJpegEighth({reinterpret_cast<const std::uint8_t*>(cut.data()), cut.size()}, budget);
         EXPECT_TRUE(decoded.pixels == smoothed) << "cut at " << step << "/8 is not decoded with block smoothing";
         cutsWhereSmoothingShows += smoothed != LibjpegEighth(cut, false);
     }

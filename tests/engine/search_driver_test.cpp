@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -69,6 +70,33 @@ TEST_F(SearchFixture, RefusesWithoutFoldersOrFileTypes)
     request.Types.SearchJPG = request.Types.SearchBMP = false;
     EXPECT_EQ(Search({root}).Outcome, SearchOutcome::NoFileTypes);
     EXPECT_TRUE(catalogue.PicList.empty());
+}
+
+// Asks for a stop once `delay` has passed since it was made.
+class StopAfter : public SearchObserver {
+public:
+    explicit StopAfter(std::chrono::milliseconds delay) : stopAt_(std::chrono::steady_clock::now() + delay) {}
+    bool IsCanceled() override { return std::chrono::steady_clock::now() >= stopAt_; }
+    bool StopRequested() override { return IsCanceled(); }
+    std::chrono::steady_clock::time_point StopAt() const { return stopAt_; }
+
+private:
+    std::chrono::steady_clock::time_point stopAt_;
+};
+
+TEST_F(SearchFixture, StopEndsThePictureLoadsInHand)
+{
+    // Each bomb takes about half a second of one processor before the work
+    // limit refuses it. Before, the search waited for the picture in hand on
+    // every processor, however long it took.
+    for (int k = 0; k < 4; ++k)
+        test::WriteFile(root + "bomb" + std::to_string(k) + ".jpg", test::JpegScanBomb(2000, 2000, 2000));
+    request.Rows = {root};
+    StopAfter observer(std::chrono::milliseconds(150));
+    result = RunSearch(request, observer);
+    const auto late = std::chrono::steady_clock::now() - observer.StopAt();
+    EXPECT_EQ(result.Outcome, SearchOutcome::Interrupted);
+    EXPECT_LT(late, std::chrono::milliseconds(300));
 }
 
 TEST_F(SearchFixture, EmptyFoldersLeaveAnEmptyCatalogue)

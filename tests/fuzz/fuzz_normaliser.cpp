@@ -39,8 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!written)
         return 0;
     orvanel::fuzz::FuzzAllowance allowance;
+    orvanel::DecodeBudget budget(allowance);
     try {
-        const orvanel::RgbImage eighth = orvanel::LoadEighthScale(path, allowance);
+        const orvanel::RgbImage eighth = orvanel::LoadEighthScale(path, budget);
         if (eighth.width >= 5 && eighth.height >= 5) {
             const orvanel::GreyImage grey = orvanel::ConvertToGrey8(eighth);
             orvanel::ComputeSignature(grey, orvanel::MeanGrey(grey));

@@ -7,8 +7,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     orvanel::fuzz::FuzzAllowance allowance;
+    orvanel::DecodeBudget budget(allowance);
     try {
-        orvanel::DecodeRaw({data, size}, allowance);
+        orvanel::DecodeRaw({data, size}, budget);
     } catch (const orvanel::PictureError&) {
     }
     return 0;

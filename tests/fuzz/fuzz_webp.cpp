@@ -8,8 +8,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     for (const orvanel::Orientation orientation : {orvanel::Orientation::AsStored, orvanel::Orientation::Upright}) {
         orvanel::fuzz::FuzzAllowance allowance;
+        orvanel::DecodeBudget budget(allowance);
         try {
-            orvanel::DecodeWebp({data, size}, allowance, orientation);
+            orvanel::DecodeWebp({data, size}, budget, orientation);
         } catch (const orvanel::PictureError&) {
         }
     }
