@@ -57,7 +57,8 @@ PreviewPicture Decode(const std::string& path, QSize bound)
 {
     const PictureType type = PictureTypeOf(path);
     if (IsPhotoType(type)) {
-        const std::vector<std::uint8_t> data = ReadPictureFile(path);
+        DecodeBudget unlimited;
+        const std::vector<std::uint8_t> data = ReadPictureFile(path, unlimited);
         PhotoPreview photo = DecodePhotoPreview(type, data, bound);
         return {std::move(photo.image), photo.fullSize, std::nullopt};
     }

@@ -45,6 +45,12 @@ bool BeginsLike(PictureType type, std::span<const std::uint8_t> first)
         return startsWith({'G', 'I', 'F'});
     case PictureType::Png:
         return startsWith({0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'});
+    case PictureType::Heic:
+    case PictureType::Avif:
+    case PictureType::Webp:
+    case PictureType::Tiff:
+    case PictureType::Jxl:
+    case PictureType::Raw:  // their libraries tell junk themselves
     case PictureType::Unknown:
         break;
     }

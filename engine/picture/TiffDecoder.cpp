@@ -7,6 +7,7 @@
 
 #include "engine/picture/DecodedPixels.h"
 #include "engine/picture/PhotoDecoders.h"
+#include "engine/picture/PictureDecoders.h"
 
 #include <tiffio.h>
 
