@@ -7,20 +7,25 @@
 // shows. A search (`SearchWorker`) gets a copy of the folder rows, file types
 // and trash folders and hands back a new catalogue when it ends; meanwhile the
 // window keeps the controls that could change the request or the results
-// disabled. Closing during a search asks for a stop and completes once the
-// worker has finished.
+// disabled. Long file work (a move) runs off the window's thread through
+// `BusyWork`, with the window in busy mode meanwhile. Closing during a search
+// asks for a stop and completes once the worker has finished; closing while
+// busy completes once the work has ended.
 
+#include "app/BusyWork.h"
+#include "app/MessageDialogs.h"
+#include "app/PreviewSide.h"
 #include "dialogs/CacheChoice.h"
 #include "engine/catalogue/Catalogue.h"
 #include "engine/cleanup/CleanupRun.h"
 #include "engine/scanning/FileTypes.h"
-#include "app/MessageDialogs.h"
-#include "results/PictureActionFlow.h"
 #include "engine/scanning/TrashFolders.h"
+#include "results/PictureActionFlow.h"
 
 #include <QLocale>
 #include <QMainWindow>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,10 +47,8 @@ class QUrl;
 
 namespace orvanel {
 
-class Panel;
 class PairListModel;
 struct ResultOrder;
-class PictureBox;
 class PreviewLoader;
 struct PairPreviewContent;
 class ResultListView;
@@ -70,8 +73,8 @@ public:
     Catalogue& SearchCatalogue() { return catalogue_; }
     FileTypes& SearchFileTypes() { return fileTypes_; }
     const ResultOrder& SortState() const;
-    // A move's file operation is running off the window's thread.
-    bool IsMoving() const { return moving_; }
+    // File work runs off the window's thread (busy mode).
+    bool IsBusy() const { return busyWork_.IsBusy(); }
     // Called on that thread before each move's file operation; lets a test
     // hold a move there.
     void SetMoveProbe(std::function<void()> probe) { moveProbe_ = std::move(probe); }
@@ -131,7 +134,8 @@ private:
     void CreateTopPanel(QWidget* parent);
     void CreateCentralPanel(QWidget* parent);
     void CreateBottomPanel(QWidget* parent);
-    void CreatePreviewSide(int side, Panel* panel);
+    PreviewSide& Side(PairSide side) { return previewSides_[static_cast<std::size_t>(side)]; }
+    const PreviewSide& Side(PairSide side) const { return previewSides_[static_cast<std::size_t>(side)]; }
     void CreateBetweenImagesPanel();
     void SetTabOrder();
     void ShowSamplePictures();
@@ -139,6 +143,10 @@ private:
     void SetSearchPanelHeight(int height);
     // The folder editing, preview and result controls: unusable while a search runs.
     std::vector<QWidget*> ControlsLockedDuringSearch() const;
+    // Busy mode: every control that could start other work or change the
+    // results is disabled until the work has ended, when each gets back the
+    // state it had.
+    void ShowBusy(bool busy);
 
     void AppendFolderRow(const std::string& row);
     int SelectedFolderRow() const;
@@ -177,22 +185,14 @@ private:
     void UpdateFileButtons();
     void OpenPicture(PairSide side);
 
-    FileActionPrompts FileActionDialogs(PairSide side);
-    // Runs a move or delete and then refreshes the list and the preview.
-    void RunFileAction(FileActionOutcome (*action)(Catalogue&, int, PairSide, const FileActionPrompts&), PairSide side);
-    // MoveFileNoReplace on a thread of its own, which for a move across file
-    // systems copies the whole file. Meanwhile the window keeps painting, says
-    // on `side`'s caption that a move is in progress, and keeps disabled every
-    // control that could start another action or change the results.
-    std::optional<Error> MoveFileOffTheWindowsThread(PairSide side, const std::string& source,
-                                                     const std::string& target);
+    FileActionPrompts FileActionDialogs();
+    // Runs the part of a move or delete that changes the results, and then
+    // refreshes the list and the preview.
+    void ApplyFileAction(const std::function<FileActionOutcome()>& action);
 
     // Clean-up: enabled in idle mode when there are pairs; undo when the last
     // clean-up moved files.
     void UpdateCleanupActions();
-    // Disables, or enables again as they were, every control that could start
-    // another action or change the results while files move off the thread.
-    void LockForFileWork(bool locked);
     void FinishCleanup(const CleanupReport& report);
 
     // The progress of the running search, or of the last one, as shown.
@@ -213,11 +213,11 @@ private:
     std::unique_ptr<SearchWorker> searchWorker_;
     std::uint32_t searchStartTick_ = 0;
     ShownCounts shown_;
-    bool closeRequested_ = false;  // the window closes once the running search or move has ended
-    bool moving_ = false;
+    bool closeRequested_ = false;  // the window closes once the running search or file work has ended
+    BusyWork busyWork_;
+    std::vector<std::pair<QWidget*, bool>> lockedWhileBusy_;  // with the state each had before
     std::function<void()> moveProbe_;
     std::vector<MovedFile> lastCleanup_;  // what Undo Last Clean-Up puts back
-    std::vector<std::pair<QWidget*, bool>> lockedControls_;
     int searchPanelHeight_ = 0;
     MessageSink ShowMessage;
     QuestionSink AskQuestion;
@@ -254,22 +254,7 @@ private:
     QLabel* FilesCountLabel = nullptr;
     QLabel* CurrentDuplicatesFoundLabel = nullptr;
     QLabel* TimeLabel = nullptr;
-    Panel* ImagePanel1 = nullptr;
-    Panel* ImagePanel2 = nullptr;
-    Panel* ImageTextPanel1 = nullptr;
-    Panel* ImageTextPanel2 = nullptr;
-    PictureBox* LeftImage = nullptr;
-    PictureBox* RightImage = nullptr;
-    QLabel* ImageLabel1 = nullptr;
-    QLabel* ImageLabel2 = nullptr;
-    Panel* ImageButtonsPanel1 = nullptr;
-    Panel* ImageButtonsPanel2 = nullptr;
-    QToolButton* MoveImageButton1 = nullptr;
-    QToolButton* BrowseImageButton1 = nullptr;
-    QToolButton* DeleteImageButton1 = nullptr;
-    QToolButton* MoveImageButton2 = nullptr;
-    QToolButton* BrowseImageButton2 = nullptr;
-    QToolButton* DeleteImageButton2 = nullptr;
+    std::array<PreviewSide, 2> previewSides_{PreviewSide(PairSide::Left), PreviewSide(PairSide::Right)};
     Panel* BetweenImagesPanel = nullptr;
     QLabel* SimilarityLabel = nullptr;
     QLabel* PercentLabel = nullptr;
@@ -287,9 +272,6 @@ private:
     PreviewLoader* PairLoader = nullptr;
     int requestedPictures_[2] = {-1, -1};  // the pair `PairLoader` loads
     bool decodeShownPairAgain_ = false;    // once the rest timer fires
-    // The catalogue's pictures the preview shows on the left and on the right;
-    // -1 for a side that shows none of them.
-    int shownPictures_[2] = {-1, -1};
 
     QTimer* Timer1 = nullptr;
     TFolderDialog* AddFolderDialog = nullptr;

@@ -3,7 +3,6 @@
 
 #include "app/MainForm.h"
 
-#include "app/PanelWidgets.h"
 #include "app/SearchWorker.h"
 #include "cleanup/CleanupDialog.h"
 #include "cleanup/CleanupJob.h"
@@ -15,44 +14,21 @@
 #include "results/widgets/ResultListView.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QPushButton>
-#include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 namespace orvanel {
 
 void TMainForm::UpdateCleanupActions()
 {
-    const bool idle = searchWorker_->SearchStopped && !moving_;
+    const bool idle = searchWorker_->SearchStopped && !IsBusy();
     CleanUpDuplicates1->setEnabled(idle && catalogue_.PairCount() > 0);
     UndoCleanUp1->setEnabled(idle && !lastCleanup_.empty());
 }
 
-void TMainForm::LockForFileWork(bool locked)
-{
-    if (locked) {
-        std::vector<QWidget*> controls = ControlsLockedDuringSearch();
-        controls.insert(controls.end(), {StartButton, LeftImage, RightImage});
-        for (QWidget* control : controls) {
-            lockedControls_.emplace_back(control, control->isEnabled());
-            control->setEnabled(false);
-        }
-        StartSearch1->setEnabled(false);
-        QApplication::setOverrideCursor(Qt::BusyCursor);
-    } else {
-        QApplication::restoreOverrideCursor();
-        StartSearch1->setEnabled(true);
-        for (const auto& [control, enabled] : lockedControls_)
-            control->setEnabled(enabled);
-        lockedControls_.clear();
-    }
-    moving_ = locked;
-    UpdateCleanupActions();
-}
-
 void TMainForm::CleanUpDuplicates1Click()
 {
-    if (moving_ || !searchWorker_->SearchStopped || catalogue_.PairCount() == 0)
+    if (IsBusy() || !searchWorker_->SearchStopped || catalogue_.PairCount() == 0)
         return;
     const auto pickFolder = [this]() -> std::optional<std::string> {
         AddFolderDialog->SetCaption(tr("Move the files to the selected folder"));
@@ -71,18 +47,17 @@ void TMainForm::CleanUpDuplicates1Click()
     if (plan.moves.empty())
         return;
 
-    LockForFileWork(true);
     auto* progress = new CleanupProgressDialog(this);
     auto* job = new CleanupJob(this);
     connect(job, &CleanupJob::Progress, progress, &CleanupProgressDialog::ShowProgress);
     connect(progress, &CleanupProgressDialog::CancelRequested, job, &CleanupJob::Cancel);
-    connect(job, &CleanupJob::Finished, this, [this, job, progress](const CleanupReport& report) {
-        progress->deleteLater();
-        job->deleteLater();
-        FinishCleanup(report);
-    });
     progress->open();
-    job->Start(catalogue_, std::move(plan), dialog.ChosenDestination());
+    busyWork_.Run(job->Run(catalogue_, std::move(plan), dialog.ChosenDestination()),
+                  [this, job, progress](const CleanupReport& report) {
+                      progress->deleteLater();
+                      job->deleteLater();
+                      FinishCleanup(report);
+                  });
 }
 
 void TMainForm::FinishCleanup(const CleanupReport& report)
@@ -95,28 +70,20 @@ void TMainForm::FinishCleanup(const CleanupReport& report)
     ListView1->selectPairRow(SelectionAfterRemoval(selected, catalogue_.PairCount()));
     ListView1->setUpdatesEnabled(true);
     lastCleanup_ = report.moved;
-    LockForFileWork(false);
     EnterIdleMode();
     ListView1Click();
     ShowMessage(report.skipped.empty() ? MessageKind::Information : MessageKind::Error, CleanupSummaryText(report));
-    if (closeRequested_)
-        close();
 }
 
 void TMainForm::UndoCleanUp1Click()
 {
-    if (moving_ || !searchWorker_->SearchStopped || lastCleanup_.empty())
+    if (IsBusy() || !searchWorker_->SearchStopped || lastCleanup_.empty())
         return;
-    LockForFileWork(true);
-    QtConcurrent::run([journal = std::move(lastCleanup_)] {
-        return UndoCleanup(journal);
-    }).then(this, [this](const UndoReport& report) {
-        LockForFileWork(false);
-        ShowMessage(report.problems.empty() ? MessageKind::Information : MessageKind::Error, UndoSummaryText(report));
-        if (closeRequested_)
-            close();
-    });
-    lastCleanup_.clear();
+    busyWork_.Run([journal = std::exchange(lastCleanup_, {})] { return UndoCleanup(journal); },
+                  [this](const UndoReport& report) {
+                      ShowMessage(report.problems.empty() ? MessageKind::Information : MessageKind::Error,
+                                  UndoSummaryText(report));
+                  });
 }
 
 }  // namespace orvanel

@@ -2,30 +2,22 @@
 
 #include "app/MainForm.h"
 
-#include "results/widgets/DesktopHandoff.h"
-#include "app/PanelWidgets.h"
 #include "dialogs/FolderDialog.h"
-#include "results/PairListModel.h"
 #include "engine/errors/Error.h"
-#include "engine/fileactions/PictureFileActions.h"
+#include "engine/fileactions/FileActions.h"
+#include "results/PairListModel.h"
+#include "results/widgets/DesktopHandoff.h"
 #include "results/widgets/ResultListView.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QEventLoop>
-#include <QLabel>
-#include <QPushButton>
 #include <QScopeGuard>
 
 #include <exception>
 #include <optional>
-#include <thread>
 #include <utility>
-#include <vector>
 
 namespace orvanel {
 
-FileActionPrompts TMainForm::FileActionDialogs(PairSide side)
+FileActionPrompts TMainForm::FileActionDialogs()
 {
     FileActionPrompts prompts;
     prompts.showError = [this](const std::string& text) {
@@ -42,73 +34,11 @@ FileActionPrompts TMainForm::FileActionDialogs(PairSide side)
             return std::nullopt;
         return AddFolderDialog->DirectoryPath();
     };
-    prompts.moveFile = [this, side](const std::string& source, const std::string& target) {
-        return MoveFileOffTheWindowsThread(side, source, target);
-    };
     return prompts;
 }
 
-std::optional<Error> TMainForm::MoveFileOffTheWindowsThread(PairSide side, const std::string& source,
-                                                            const std::string& target)
+void TMainForm::ApplyFileAction(const std::function<FileActionOutcome()>& action)
 {
-    moving_ = true;
-    std::vector<QWidget*> controls = ControlsLockedDuringSearch();
-    controls.push_back(StartButton);
-    controls.push_back(LeftImage);
-    controls.push_back(RightImage);
-    std::vector<std::pair<QWidget*, bool>> locked;
-    for (QWidget* control : controls) {
-        locked.emplace_back(control, control->isEnabled());
-        control->setEnabled(false);
-    }
-    StartSearch1->setEnabled(false);
-    QLabel* caption = side == PairSide::Left ? ImageLabel1 : ImageLabel2;
-    const QString shownCaption = caption->text();
-    caption->setText(tr("Moving..."));
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-
-    // The result comes back through the window's event queue, which the loop
-    // below keeps serving: painting, timers, and the close request kept for later.
-    QEventLoop waiting;
-    std::optional<Error> result;
-    std::exception_ptr failure;
-    std::thread mover([&] {
-        if (moveProbe_)
-            moveProbe_();
-        std::optional<Error> error;
-        try {
-            error = MoveFileNoReplace(source, target);
-        } catch (...) {
-            failure = std::current_exception();  // rethrown on the window's thread below
-        }
-        QMetaObject::invokeMethod(
-            &waiting,
-            [&waiting, &result, error] {
-                result = error;
-                waiting.quit();
-            },
-            Qt::QueuedConnection);
-    });
-    waiting.exec();
-    mover.join();
-
-    QApplication::restoreOverrideCursor();
-    caption->setText(shownCaption);
-    StartSearch1->setEnabled(true);
-    for (const auto& [control, enabled] : locked)
-        control->setEnabled(enabled);
-    moving_ = false;
-    if (failure)
-        std::rethrow_exception(failure);
-    return result;
-}
-
-void TMainForm::RunFileAction(FileActionOutcome (*action)(Catalogue&, int, PairSide, const FileActionPrompts&),
-                              PairSide side)
-{
-    // One action at a time: a move's file operation lets the window's events run.
-    if (moving_ || PictureToActOn(side) < 0)
-        return;
     const int selected = SelectedPairRow();
     // The list paints nothing while its pairs may be changing, until the
     // refresh below has matched its rows to them again.
@@ -118,7 +48,7 @@ void TMainForm::RunFileAction(FileActionOutcome (*action)(Catalogue&, int, PairS
     FileActionOutcome outcome;
     QString failure;
     try {
-        outcome = action(catalogue_, selected, side, FileActionDialogs(side));
+        outcome = action();
     } catch (const std::exception& error) {
         // Whatever got done, the list is matched to the pairs as they are now.
         outcome = {true, SelectionAfterRemoval(selected, catalogue_.PairCount())};
@@ -133,18 +63,44 @@ void TMainForm::RunFileAction(FileActionOutcome (*action)(Catalogue&, int, PairS
         ShowMessage(MessageKind::Error, failure);
     EnterIdleMode();
     ListView1Click();
-    if (closeRequested_)
-        close();  // asked for while the file was moving
 }
 
 void TMainForm::MoveImageButtonClick(PairSide side)
 {
-    RunFileAction(&MoveSelectedPicture, side);
+    // One piece of file work at a time.
+    if (IsBusy() || PictureToActOn(side) < 0)
+        return;
+    const int selected = SelectedPairRow();
+    const std::optional<ChosenMove> move = PlanMoveOfSelectedPicture(catalogue_, selected, side, FileActionDialogs());
+    if (!move)
+        return;
+
+    // A move across file systems copies the whole file: it runs off the
+    // window's thread, and `side`'s caption says so meanwhile.
+    const QString shownCaption = Side(side).Caption();
+    Side(side).SetCaption(tr("Moving..."));
+    busyWork_.Run(
+        [probe = moveProbe_, source = move->source, target = move->target]() -> std::optional<Error> {
+            if (probe)
+                probe();
+            try {
+                return MoveFileNoReplace(source, target);
+            } catch (const std::exception& error) {
+                return Error(ErrorKind::ActionFailed, error.what());
+            }
+        },
+        [this, side, selected, shownCaption, move = *move](const std::optional<Error>& error) {
+            Side(side).SetCaption(shownCaption);
+            ApplyFileAction([&] { return FinishMove(catalogue_, selected, move, error, FileActionDialogs()); });
+        });
 }
 
 void TMainForm::DeleteImageButtonClick(PairSide side)
 {
-    RunFileAction(&DeleteSelectedPicture, side);
+    if (IsBusy() || PictureToActOn(side) < 0)
+        return;
+    const int selected = SelectedPairRow();
+    ApplyFileAction([&] { return DeleteSelectedPicture(catalogue_, selected, side, FileActionDialogs()); });
 }
 
 void TMainForm::BrowseImageButtonClick(PairSide side)

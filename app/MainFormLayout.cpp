@@ -14,10 +14,8 @@
 #include "results/widgets/ResultListView.h"
 #include "app/SearchWorker.h"
 #include "dialogs/SettingsUnit.h"
-#include "dialogs/SvgPictures.h"
 
 #include <QBoxLayout>
-#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -28,18 +26,12 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <tuple>
+#include <vector>
 
 namespace orvanel {
 namespace {
 
 constexpr int ListItemHeight = 13;
-constexpr int SpeedButtonSide = 36;
-constexpr int GlyphSide = 24;
-// The captions under the file-action buttons: grey, white while the mouse is
-// over their button.
-const QColor ButtonCaptionGrey(128, 128, 128);
-const QColor ButtonCaptionLit(255, 255, 255);
 
 // Rows of the folder list keep the form's fixed row height.
 class FixedRowHeightDelegate : public QStyledItemDelegate {
@@ -50,28 +42,6 @@ public:
         return {QStyledItemDelegate::sizeHint(option, index).width(), ListItemHeight};
     }
 };
-
-QToolButton* MakeSpeedButton(QWidget* parent, const QString& name, const QString& hint, const char* glyph, int left,
-                             int top)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setAutoRaise(true);
-    button->setGeometry(left, top, SpeedButtonSide, SpeedButtonSide);
-    button->setIcon(SvgIcon(QStringLiteral(":/orvanel/icons/%1.svg").arg(QString::fromLatin1(glyph)), GlyphSide));
-    button->setIconSize({GlyphSide, GlyphSide});
-    button->setToolTip(hint);
-    button->setAccessibleName(hint);
-    PressOnReturn(*button);
-    return button;
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    return label;
-}
 
 // A label that sizes itself to its caption, placed at `left`, `top`.
 QLabel* MakeAutoSizeLabel(QWidget* parent, const QString& name, const QString& caption, int left, int top)
@@ -90,35 +60,6 @@ QLabel* MakeProgressLabel(QWidget* parent, const QString& name, const QString& c
     label->setGeometry(193, top, 351, 26);
     return label;
 }
-
-void SetTextColour(QWidget& widget, const QColor& colour)
-{
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget.setPalette(palette);
-}
-
-// Lights up a button's caption label while the mouse is over the button.
-class CaptionHighlight : public QObject {
-public:
-    CaptionHighlight(QToolButton* button, QLabel* caption) : QObject(button), caption_(caption)
-    {
-        button->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Enter)
-            SetTextColour(*caption_, ButtonCaptionLit);
-        else if (event->type() == QEvent::Leave)
-            SetTextColour(*caption_, ButtonCaptionGrey);
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QLabel* caption_;
-};
 
 }  // namespace
 
@@ -160,6 +101,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), searchWorker_(std::
     connect(searchWorker_.get(), &SearchWorker::PicturesCounted, this, &TMainForm::ShowPicturesCounted);
     connect(searchWorker_.get(), &SearchWorker::PairsFound, this, &TMainForm::ShowPairsFound);
     connect(searchWorker_.get(), &SearchWorker::Finished, this, &TMainForm::SearchFinished);
+    connect(&busyWork_, &BusyWork::BusyChanged, this, &TMainForm::ShowBusy);
+    connect(&busyWork_, &BusyWork::JobEnded, this, [this] {
+        if (closeRequested_)
+            close();  // asked for while the work ran
+    });
 
     resize(784, 522 + menuBar()->sizeHint().height());
     setMinimumSize(600, 470);
@@ -176,12 +122,17 @@ TMainForm::~TMainForm() = default;
 void TMainForm::SetTabOrder()
 {
     // Top to bottom, and left to right within the toolbar and the preview.
-    QWidget* const chain[] = {
-        DirectoriesListBox,     AddFolderButton,  RemoveFolderButton, MoveFolderUpButton, MoveFolderDownButton,
-        ClearDirectoriesButton, StartButton,      LeftImage,          MoveImageButton1,   BrowseImageButton1,
-        DeleteImageButton1,     SwapImagesButton, RightImage,         MoveImageButton2,   BrowseImageButton2,
-        DeleteImageButton2,     ListView1};
-    for (std::size_t i = 1; i < std::size(chain); ++i)
+    std::vector<QWidget*> chain = {DirectoriesListBox,   AddFolderButton,        RemoveFolderButton, MoveFolderUpButton,
+                                   MoveFolderDownButton, ClearDirectoriesButton, StartButton};
+    for (PairSide side : {PairSide::Left, PairSide::Right}) {
+        chain.push_back(Side(side).PictureControl());
+        for (QToolButton* button : Side(side).FileButtons())
+            chain.push_back(button);
+        if (side == PairSide::Left)
+            chain.push_back(SwapImagesButton);
+    }
+    chain.push_back(ListView1);
+    for (std::size_t i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 }
 
@@ -302,11 +253,17 @@ void TMainForm::CreateCentralPanel(QWidget* parent)
         CentralPanelResize();
     });
 
-    ImagePanel1 = new Panel(CentralPanel, QStringLiteral("ImagePanel1"), true);
-    CreatePreviewSide(1, ImagePanel1);
+    Side(PairSide::Left).setParent(CentralPanel);
     CreateBetweenImagesPanel();
-    ImagePanel2 = new Panel(CentralPanel, QStringLiteral("ImagePanel2"), true);
-    CreatePreviewSide(2, ImagePanel2);
+    Side(PairSide::Right).setParent(CentralPanel);
+    for (PairSide side : {PairSide::Left, PairSide::Right}) {
+        PreviewSide& preview = Side(side);
+        connect(&preview, &PreviewSide::PicturePressed, this,
+                side == PairSide::Left ? &TMainForm::LeftImageClick : &TMainForm::RightImageClick);
+        connect(&preview, &PreviewSide::MovePressed, this, [this, side] { MoveImageButtonClick(side); });
+        connect(&preview, &PreviewSide::BrowsePressed, this, [this, side] { BrowseImageButtonClick(side); });
+        connect(&preview, &PreviewSide::DeletePressed, this, [this, side] { DeleteImageButtonClick(side); });
+    }
 
     // Over the preview, which it covers while a search runs.
     SearchPanel = new Panel(CentralPanel, QStringLiteral("SearchPanel"), true);
@@ -314,85 +271,6 @@ void TMainForm::CreateCentralPanel(QWidget* parent)
     CurrentDuplicatesFoundLabel =
         MakeProgressLabel(SearchPanel, QStringLiteral("CurrentDuplicatesFoundLabel"), DuplicatesFoundCaption(), 54);
     TimeLabel = MakeProgressLabel(SearchPanel, QStringLiteral("TimeLabel"), ElapsedCaption(), 86);
-}
-
-void TMainForm::CreatePreviewSide(int side, Panel* panel)
-{
-    const QString n = QString::number(side);
-    auto* image = new PictureBox(panel, QStringLiteral("%1Image").arg(side == 1 ? "Left" : "Right"), 0);
-    image->setEnabled(false);
-    image->setAccessibleName(side == 1 ? tr("Left picture") : tr("Right picture"));
-    image->setAccessibleDescription(side == 1 ? tr("The left picture of the selected pair; press it to open it")
-                                              : tr("The right picture of the selected pair; press it to open it"));
-    auto* textPanel = new Panel(panel, QStringLiteral("ImageTextPanel") + n, true);
-    textPanel->setFixedHeight(74);
-
-    auto* caption = MakeLabel(textPanel, QStringLiteral("ImageLabel") + n,
-                              side == 1 ? tr("JPG  220 x 290  17 KB") : tr("JPG  220 x 290  12 KB"));
-    caption->setFixedHeight(22);
-    caption->setAlignment(Qt::AlignCenter);
-    caption->setWordWrap(true);
-    caption->setAccessibleDescription(side == 1 ? tr("Type, size in pixels and file size of the left picture")
-                                                : tr("Type, size in pixels and file size of the right picture"));
-
-    auto* buttons = new Panel(textPanel, QStringLiteral("ImageButtonsPanel") + n, true);
-    buttons->setFixedSize(137, 52);
-    auto* move = MakeSpeedButton(buttons, QStringLiteral("MoveImageButton") + n, tr("Move file"), "move-file", 9, 0);
-    auto* browse =
-        MakeSpeedButton(buttons, QStringLiteral("BrowseImageButton") + n, tr("Browse file"), "browse-file", 51, 0);
-    auto* remove =
-        MakeSpeedButton(buttons, QStringLiteral("DeleteImageButton") + n, tr("Delete file"), "delete-file", 93, 0);
-    const std::tuple<QToolButton*, const char*, const char*> buttonCaptions[] = {
-        {move, "MoveImageLabel", QT_TR_NOOP("move")},
-        {browse, "BrowseImageLabel", QT_TR_NOOP("browse")},
-        {remove, "DeleteImageLabel", QT_TR_NOOP("delete")}};
-    for (const auto& [button, name, text] : buttonCaptions) {
-        QLabel* label = MakeLabel(buttons, QString::fromLatin1(name) + n, tr(text));
-        label->setGeometry(button->x() - 6, SpeedButtonSide, SpeedButtonSide + 12, 16);
-        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        SetTextColour(*label, ButtonCaptionGrey);
-        new CaptionHighlight(button, label);
-    }
-
-    const PairSide pairSide = side == 1 ? PairSide::Left : PairSide::Right;
-    connect(image, &PictureBox::clicked, this, side == 1 ? &TMainForm::LeftImageClick : &TMainForm::RightImageClick);
-    connect(move, &QToolButton::clicked, this, [this, pairSide] { MoveImageButtonClick(pairSide); });
-    connect(browse, &QToolButton::clicked, this, [this, pairSide] { BrowseImageButtonClick(pairSide); });
-    connect(remove, &QToolButton::clicked, this, [this, pairSide] { DeleteImageButtonClick(pairSide); });
-
-    auto* textLayout = new QVBoxLayout(textPanel);
-    textLayout->setContentsMargins(0, 0, 0, 0);
-    textLayout->setSpacing(0);
-    textLayout->addWidget(caption);
-    textLayout->addWidget(buttons, 0, Qt::AlignHCenter | Qt::AlignTop);
-    textLayout->addStretch(1);
-
-    auto* imageArea = new QHBoxLayout;
-    imageArea->setContentsMargins(5, 5, 5, 5);
-    imageArea->addWidget(image);
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(imageArea, 1);
-    layout->addWidget(textPanel);
-
-    if (side == 1) {
-        LeftImage = image;
-        ImageTextPanel1 = textPanel;
-        ImageLabel1 = caption;
-        ImageButtonsPanel1 = buttons;
-        MoveImageButton1 = move;
-        BrowseImageButton1 = browse;
-        DeleteImageButton1 = remove;
-    } else {
-        RightImage = image;
-        ImageTextPanel2 = textPanel;
-        ImageLabel2 = caption;
-        ImageButtonsPanel2 = buttons;
-        MoveImageButton2 = move;
-        BrowseImageButton2 = browse;
-        DeleteImageButton2 = remove;
-    }
 }
 
 void TMainForm::CreateBetweenImagesPanel()
@@ -445,8 +323,10 @@ void TMainForm::CreateBottomPanel(QWidget* parent)
 
 void TMainForm::ShowSamplePictures()
 {
-    LeftImage->SetPicture(QImage(QStringLiteral(":/orvanel/samples/sample1.jpg")));
-    RightImage->SetPicture(QImage(QStringLiteral(":/orvanel/samples/sample2.jpg")));
+    Side(PairSide::Left)
+        .Show(QImage(QStringLiteral(":/orvanel/samples/sample1.jpg")), {}, tr("JPG  220 x 290  17 KB"), -1);
+    Side(PairSide::Right)
+        .Show(QImage(QStringLiteral(":/orvanel/samples/sample2.jpg")), {}, tr("JPG  220 x 290  12 KB"), -1);
     UpdateFileButtons();
 }
 
@@ -466,9 +346,9 @@ void TMainForm::LayOutCentralPanel()
     const int previewTop = std::min(searchPanelHeight_, height);
     const int previewHeight = height - previewTop;
     const int leftWidth = (width - 60) / 2;
-    ImagePanel1->setGeometry(0, previewTop, leftWidth, previewHeight);
+    Side(PairSide::Left).setGeometry(0, previewTop, leftWidth, previewHeight);
     BetweenImagesPanel->setGeometry(leftWidth, previewTop, 60, previewHeight);
-    ImagePanel2->setGeometry(leftWidth + 60, previewTop, width - leftWidth - 60, previewHeight);
+    Side(PairSide::Right).setGeometry(leftWidth + 60, previewTop, width - leftWidth - 60, previewHeight);
 }
 
 void TMainForm::SetSearchPanelHeight(int height)

@@ -11,6 +11,7 @@
 #include "dialogs/SettingsUnit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QLabel>
@@ -29,9 +30,38 @@ constexpr unsigned long ModeSwitchPauseMs = 100;
 
 std::vector<QWidget*> TMainForm::ControlsLockedDuringSearch() const
 {
-    return {DirectoriesListBox,     AddFolderButton,    RemoveFolderButton, MoveFolderUpButton, MoveFolderDownButton,
-            ClearDirectoriesButton, SwapImagesButton,   MoveImageButton1,   BrowseImageButton1, DeleteImageButton1,
-            MoveImageButton2,       BrowseImageButton2, DeleteImageButton2, ListView1};
+    std::vector<QWidget*> controls = {DirectoriesListBox, AddFolderButton,      RemoveFolderButton,
+                                      MoveFolderUpButton, MoveFolderDownButton, ClearDirectoriesButton,
+                                      SwapImagesButton};
+    for (const PreviewSide& side : previewSides_)
+        for (QToolButton* button : side.FileButtons())
+            controls.push_back(button);
+    controls.push_back(ListView1);
+    return controls;
+}
+
+void TMainForm::ShowBusy(bool busy)
+{
+    if (!busy) {
+        QApplication::restoreOverrideCursor();
+        StartSearch1->setEnabled(true);
+        for (const auto& [control, enabled] : lockedWhileBusy_)
+            control->setEnabled(enabled);
+        lockedWhileBusy_.clear();
+        UpdateCleanupActions();
+        return;
+    }
+    std::vector<QWidget*> controls = ControlsLockedDuringSearch();
+    controls.push_back(StartButton);
+    for (const PreviewSide& side : previewSides_)
+        controls.push_back(side.PictureControl());
+    for (QWidget* control : controls) {
+        lockedWhileBusy_.emplace_back(control, control->isEnabled());
+        control->setEnabled(false);
+    }
+    StartSearch1->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    UpdateCleanupActions();
 }
 
 void TMainForm::EnterSearchMode()
@@ -49,8 +79,8 @@ void TMainForm::EnterSearchMode()
     ShowNoPair();
     StartButton->setText(tr("Stop Search"));
     StartSearch1->setText(tr("&Stop Search"));
-    for (PictureBox* image : {LeftImage, RightImage})
-        image->setEnabled(false);
+    for (PreviewSide& side : previewSides_)
+        side.PictureControl()->setEnabled(false);
     SetSearchPanelHeight(CentralPanel->height());
     shown_ = {};
     ShowProgressCaptions();
@@ -65,8 +95,8 @@ void TMainForm::EnterIdleMode()
     About1->setEnabled(true);
     StartButton->setText(tr("Start Search"));
     StartSearch1->setText(tr("&Start Search"));
-    LeftImage->setEnabled(true);
-    RightImage->setEnabled(true);
+    for (PreviewSide& side : previewSides_)
+        side.PictureControl()->setEnabled(true);
     UpdateFileButtons();
     UpdateCleanupActions();
     SetSearchPanelHeight(0);
@@ -86,8 +116,8 @@ void TMainForm::CentralPanelResize()
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    if (moving_) {
-        // The move's result still has to reach the results: close after it.
+    if (IsBusy()) {
+        // The work's result still has to reach the results: close after it.
         closeRequested_ = true;
         event->ignore();
         return;

@@ -29,19 +29,6 @@ namespace {
 // loads no picture until it is let go, and short enough to go unnoticed.
 constexpr int SelectionRestMs = 120;
 
-int SideIndex(PairSide side)
-{
-    return side == PairSide::Left ? 0 : 1;
-}
-
-void SwapPictures(PictureBox& a, PictureBox& b)
-{
-    const QImage picture = a.Picture();
-    const QSize naturalSize = a.NaturalSize();
-    a.SetPicture(b.Picture(), b.NaturalSize());
-    b.SetPicture(picture, naturalSize);
-}
-
 }  // namespace
 
 void TMainForm::SetUpResultList()
@@ -55,8 +42,8 @@ void TMainForm::SetUpResultList()
     SelectionRestTimer->setSingleShot(true);
     SelectionRestTimer->setInterval(SelectionRestMs);
     connect(SelectionRestTimer, &QTimer::timeout, this, &TMainForm::ShowRestingSelection);
-    connect(LeftImage, &PictureBox::Resized, this, &TMainForm::PreviewRoomChanged);
-    connect(RightImage, &PictureBox::Resized, this, &TMainForm::PreviewRoomChanged);
+    for (PreviewSide& side : previewSides_)
+        connect(&side, &PreviewSide::PictureRoomChanged, this, &TMainForm::PreviewRoomChanged);
     PairLoader = new PreviewLoader(this);
     connect(PairLoader, &PreviewLoader::Loaded, this, &TMainForm::ShowLoadedPair);
     connect(ListView1, &ResultListView::columnClicked, this, &TMainForm::ListView1ColumnClick);
@@ -85,7 +72,8 @@ int TMainForm::SelectedPairRow() const
 
 bool TMainForm::ShowsPair(const TPicturePair& pair) const
 {
-    return shownPictures_[0] == pair.PicIndex1 && shownPictures_[1] == pair.PicIndex2;
+    return Side(PairSide::Left).ShownPicture() == pair.PicIndex1 &&
+        Side(PairSide::Right).ShownPicture() == pair.PicIndex2;
 }
 
 int TMainForm::PictureToActOn(PairSide side) const
@@ -94,19 +82,15 @@ int TMainForm::PictureToActOn(PairSide side) const
     if (row < 0)
         return -1;
     const int picture = PictureOnSide(catalogue_.PairList[row], side);
-    return shownPictures_[SideIndex(side)] == picture ? picture : -1;
+    return Side(side).ShownPicture() == picture ? picture : -1;
 }
 
 void TMainForm::UpdateFileButtons()
 {
     // Locked while a search runs, whatever the preview shows.
     const bool idle = ListView1->isEnabled();
-    const bool left = idle && PictureToActOn(PairSide::Left) >= 0;
-    const bool right = idle && PictureToActOn(PairSide::Right) >= 0;
-    for (QToolButton* button : {MoveImageButton1, BrowseImageButton1, DeleteImageButton1})
-        button->setEnabled(left);
-    for (QToolButton* button : {MoveImageButton2, BrowseImageButton2, DeleteImageButton2})
-        button->setEnabled(right);
+    for (PairSide side : {PairSide::Left, PairSide::Right})
+        Side(side).SetFileButtonsEnabled(idle && PictureToActOn(side) >= 0);
 }
 
 bool TMainForm::PreviewPending() const
@@ -118,12 +102,9 @@ void TMainForm::ShowNoPair()
 {
     SelectionRestTimer->stop();
     PairLoader->Cancel();
-    LeftImage->ClearPicture();
-    RightImage->ClearPicture();
-    ImageLabel1->setText(tr("No Image"));
-    ImageLabel2->setText(tr("No Image"));
+    for (PreviewSide& side : previewSides_)
+        side.ShowNoImage();
     PercentLabel->setText(QStringLiteral("0%"));
-    shownPictures_[0] = shownPictures_[1] = -1;
     UpdateFileButtons();
 }
 
@@ -154,10 +135,10 @@ void TMainForm::PreviewRoomChanged()
     const int row = SelectedPairRow();
     if (row < 0 || !ShowsPair(catalogue_.PairList[row]))
         return;
-    for (PictureBox* image : {LeftImage, RightImage}) {
+    for (const PreviewSide& side : previewSides_) {
         // Decoded smaller than the picture now has room for: sharpen it, once
         // the resizing has come to rest.
-        if (FitPictureSize(image->NaturalSize(), image->PictureRoom()).width() > image->Picture().width()) {
+        if (side.WantsSharperPicture()) {
             decodeShownPairAgain_ = true;
             SelectionRestTimer->start();
             return;
@@ -175,7 +156,7 @@ void TMainForm::ListView1Click()
     }
     // Decoded for the room on screen: a larger box than the right one's
     // would only waste time.
-    const QSize room = LeftImage->PictureRoom().expandedTo(RightImage->PictureRoom());
+    const QSize room = Side(PairSide::Left).PictureRoom().expandedTo(Side(PairSide::Right).PictureRoom());
     const TPicturePair& pair = catalogue_.PairList[row];
     requestedPictures_[0] = pair.PicIndex1;
     requestedPictures_[1] = pair.PicIndex2;
@@ -184,17 +165,16 @@ void TMainForm::ListView1Click()
 
 void TMainForm::ShowLoadedPair(const PairPreviewContent& content)
 {
-    PictureBox* images[2] = {LeftImage, RightImage};
-    QLabel* captions[2] = {ImageLabel1, ImageLabel2};
     QStringList errors;
-    for (int side = 0; side < 2; ++side) {
+    for (std::size_t side = 0; side < previewSides_.size(); ++side) {
         const PreviewSideContent& loaded = content.sides[side];
         // A side that failed to load shows no picture rather than another pair's.
-        images[side]->SetPicture(loaded.image, loaded.fullSize);
-        captions[side]->setText(loaded.Loaded() ? loaded.caption : tr("No Image"));
-        shownPictures_[side] = loaded.Loaded() ? loaded.picture : -1;
-        if (!loaded.Loaded())
+        if (loaded.Loaded()) {
+            previewSides_[side].Show(loaded.image, loaded.fullSize, loaded.caption, loaded.picture);
+        } else {
+            previewSides_[side].ShowNoImage();
             errors << QString::fromStdString(UserMessage(*loaded.error));
+        }
     }
     PercentLabel->setText(content.percent);
     UpdateFileButtons();
@@ -229,8 +209,7 @@ void TMainForm::SwapImagesButtonClick()
     const int row = SelectedPairRow();
     if (row < 0) {
         // No pair to swap: only the shown pictures change places.
-        SwapPictures(*LeftImage, *RightImage);
-        std::swap(shownPictures_[0], shownPictures_[1]);
+        Side(PairSide::Left).SwapWith(Side(PairSide::Right), false);
         UpdateFileButtons();
         return;
     }
@@ -243,11 +222,7 @@ void TMainForm::SwapImagesButtonClick()
         return;
     }
     // Both pictures are at hand: they change places without being read again.
-    SwapPictures(*LeftImage, *RightImage);
-    QString leftCaption = ImageLabel1->text();
-    ImageLabel1->setText(ImageLabel2->text());
-    ImageLabel2->setText(leftCaption);
-    std::swap(shownPictures_[0], shownPictures_[1]);
+    Side(PairSide::Left).SwapWith(Side(PairSide::Right), true);
     UpdateFileButtons();
 }
 

@@ -1,13 +1,43 @@
 #include "app/PanelWidgets.h"
 
 #include "dialogs/KeyboardPress.h"
+#include "dialogs/SvgPictures.h"
 #include "results/PreviewGeometry.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolButton>
 
 namespace orvanel {
+namespace {
+
+constexpr int GlyphSide = 24;
+
+}  // namespace
+
+QToolButton* MakeSpeedButton(QWidget* parent, const QString& name, const QString& hint, const char* glyph, int left,
+                             int top)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setGeometry(left, top, SpeedButtonSide, SpeedButtonSide);
+    button->setIcon(SvgIcon(QStringLiteral(":/orvanel/icons/%1.svg").arg(QString::fromLatin1(glyph)), GlyphSide));
+    button->setIconSize({GlyphSide, GlyphSide});
+    button->setToolTip(hint);
+    button->setAccessibleName(hint);
+    PressOnReturn(*button);
+    return button;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    return label;
+}
 
 Panel::Panel(QWidget* parent, const QString& name, bool coloured) : QWidget(parent)
 {

@@ -1,8 +1,9 @@
 #pragma once
 // Plain building blocks of the main window: coloured panels that report their
-// resizes, and a picture box that shows a picture centred and scaled down to
-// fit, never enlarged beyond its natural size, and that the mouse or the
-// keyboard (Tab, then Return, Enter or Space) can press.
+// resizes, a picture box that shows a picture centred and scaled down to fit,
+// never enlarged beyond its natural size, and that the mouse or the keyboard
+// (Tab, then Return, Enter or Space) can press, and the window's flat icon
+// buttons and named labels.
 //
 // Threading: GUI thread only.
 
@@ -10,10 +11,22 @@
 #include <QPixmap>
 #include <QWidget>
 
+class QLabel;
+class QToolButton;
+
 namespace orvanel {
 
 // The colour of the window's coloured panels; their texts are white.
 inline const QColor PanelColour(96, 106, 133);
+
+// The side of the window's flat icon buttons, in pixels.
+inline constexpr int SpeedButtonSide = 36;
+
+// A flat button with the SVG icon `glyph` at `left`, `top`; `hint` is its
+// tool tip and its accessible name. Return and Enter press it.
+QToolButton* MakeSpeedButton(QWidget* parent, const QString& name, const QString& hint, const char* glyph, int left,
+                             int top);
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption);
 
 class Panel : public QWidget {
     Q_OBJECT

@@ -2,12 +2,15 @@
 // added to the matcher as they are read (the set itself is never held whole),
 // then every picture is matched against all before it on every processor, as
 // the search does, a block of queries at a time. Prints the time of both steps,
-// the pairs, the comparisons a linear scan would need, and the peak memory.
+// the pairs, the comparisons a linear scan would need, the kernels used and the
+// peak memory. ORVANEL_KERNELS forces other kernels than the widest the
+// processor runs, to measure them side by side.
 //
 //   match_at_scale FILE [COUNT]
 
 #include "engine/search/ProcessorCount.h"
 #include "bench/SignatureSet.h"
+#include "engine/kernels/KernelTable.h"
 #include "engine/matching/SimilarityMatcher.h"
 
 #include <sys/resource.h>
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
 
 namespace {
 
@@ -62,7 +66,8 @@ int main(int argc, char** argv)
         const double matchSeconds = std::chrono::duration<double>(matched - added).count();
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        std::printf("pictures %d, threads %d\n", count, threads);
+        std::printf("pictures %d, threads %d, kernels %s\n", count, threads,
+                    std::string(orvanel::KernelSetName(orvanel::Kernels().set)).c_str());
         std::printf("read and added: %.2f s\n", addSeconds);
         std::printf("matched: %.2f s (%.3f ns per compared picture), processor time %.2f s (%.3f ns per compared "
                     "picture)\n",

@@ -17,12 +17,14 @@
 #include "engine/matching/LinearScanMatcher.h"
 #include "engine/search/ProcessorCount.h"
 #include "bench/SignatureSet.h"
+#include "engine/kernels/KernelTable.h"
 #include "engine/matching/SimilarityMatcher.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 namespace {
 
@@ -154,4 +156,14 @@ BENCHMARK(MatchInOrder<orvanel::LinearScanMatcher>)
     ->Iterations(1)
     ->UseRealTime();
 
-BENCHMARK_MAIN();
+// The kernels in the benchmark's context; ORVANEL_KERNELS forces others.
+int main(int argc, char** argv)
+{
+    benchmark::AddCustomContext("kernels", std::string(orvanel::KernelSetName(orvanel::Kernels().set)));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

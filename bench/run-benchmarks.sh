@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the benchmarks of docs/performance.md on the pictures of bench/make-photos.sh
+# Runs the benchmarks of docs/design/performance-method.md on the pictures of bench/make-photos.sh
 # and leaves their raw output in bench/results/ (git-ignored).
 # Usage: bench/run-benchmarks.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
@@ -41,6 +41,15 @@ ORVANEL_EQUIVALENCE_PICTURES=20000 "$build/tests/perf/matcher_equivalence_test" 
 [ -f "$data/synthetic-1m.bin" ] || "$build/bench/make_synthetic_signatures" 250000 "$data/synthetic-1m.bin" 4
 "$build/bench/match_at_scale" "$data/synthetic-1m.bin" 100000 | tee "$out/scale-100k.txt"
 "$build/bench/match_at_scale" "$data/synthetic-1m.bin" | tee "$out/scale-1m.txt"
+
+# The same 100,000 with each kernel set this processor runs, forced in turn
+# (the program refuses a set the processor lacks), twice in alternation.
+for round in 1 2; do
+  for set in avx512 avx2 popcnt scalar neon; do
+    ORVANEL_KERNELS=$set "$build/bench/match_at_scale" "$data/synthetic-1m.bin" 100000 2>/dev/null |
+      tee "$out/scale-100k-$set-$round.txt" || true
+  done
+done
 
 # Target 3: matching 1,000 to 100,000 signatures, fast and linear.
 # MATCHER_FILTER picks some of them (a Google Benchmark filter).

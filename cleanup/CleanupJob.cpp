@@ -1,8 +1,5 @@
 #include "cleanup/CleanupJob.h"
 
-#include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
-
 #include <chrono>
 
 namespace orvanel {
@@ -39,13 +36,14 @@ CleanupJob::CleanupJob(QObject* parent) : QObject(parent) {}
 
 CleanupJob::~CleanupJob() = default;
 
-void CleanupJob::Start(const Catalogue& catalogue, CleanupPlan plan, CleanupDestination destination)
+std::function<CleanupReport()> CleanupJob::Run(const Catalogue& catalogue, CleanupPlan plan,
+                                               CleanupDestination destination)
 {
     observer_ = std::make_shared<Observer>(this);
-    QtConcurrent::run([&catalogue, plan = std::move(plan), destination = std::move(destination), observer = observer_] {
+    return [&catalogue, plan = std::move(plan), destination = std::move(destination), observer = observer_] {
         TrashCan trash;
         return RunCleanup(catalogue, plan, destination, *observer, trash);
-    }).then(this, [this](const CleanupReport& report) { emit Finished(report); });
+    };
 }
 
 void CleanupJob::Cancel()

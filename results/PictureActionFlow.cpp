@@ -73,21 +73,28 @@ FileActionOutcome DeleteSelectedPicture(Catalogue& catalogue, int selectedRow, P
     return Refreshed(catalogue, selectedRow);
 }
 
-FileActionOutcome MoveSelectedPicture(Catalogue& catalogue, int selectedRow, PairSide side,
-                                      const FileActionPrompts& prompts)
+std::optional<ChosenMove> PlanMoveOfSelectedPicture(const Catalogue& catalogue, int selectedRow, PairSide side,
+                                                    const FileActionPrompts& prompts)
 {
     const int picture = PictureToActOn(catalogue, selectedRow, side, prompts);
     if (picture < 0)
-        return {};
-    const std::string fileName = catalogue.PicList[picture].FileName;
+        return std::nullopt;
+    const std::string& fileName = catalogue.PicList[picture].FileName;
     const std::optional<std::string> folder = prompts.pickFolder(MoveFolderDialogCaption(fileName));
     if (!folder || PictureToActOn(catalogue, selectedRow, side, prompts) < 0)
-        return {};
-    const FileMove moveFile = prompts.moveFile ? prompts.moveFile : FileMove(MoveFileNoReplace);
-    if (const std::optional<Error> error = MovePicture(catalogue, picture, *folder, moveFile))
-        prompts.showError(UserMessage(*error));
-    else
-        prompts.showInformation(MovedSuccessfullyMessage(fileName));
+        return std::nullopt;
+    return ChosenMove{picture, catalogue.FullPath(picture), MoveTargetPath(*folder, fileName)};
+}
+
+FileActionOutcome FinishMove(Catalogue& catalogue, int selectedRow, const ChosenMove& move,
+                             const std::optional<Error>& moveError, const FileActionPrompts& prompts)
+{
+    if (moveError) {
+        prompts.showError(UserMessage(*moveError));
+    } else {
+        RemovePictureFromResults(catalogue, move.picture);
+        prompts.showInformation(MovedSuccessfullyMessage(catalogue.PicList[move.picture].FileName));
+    }
     return Refreshed(catalogue, selectedRow);
 }
 

@@ -20,16 +20,13 @@ namespace orvanel {
 enum class PairSide { Left, Right };
 int PictureOnSide(const TPicturePair& pair, PairSide side);
 
-// The dialogs an action may open, and how a move's file operation runs. Texts
-// use "\n\r" line breaks.
+// The dialogs an action may open. Texts use "\n\r" line breaks.
 struct FileActionPrompts {
     std::function<void(const std::string& message)> showError;
     std::function<void(const std::string& message)> showInformation;
     std::function<bool(const std::string& question)> confirm;  // true for Yes
     // The folder picker with `caption`; no value when the user cancelled.
     std::function<std::optional<std::string>(const std::string& caption)> pickFolder;
-    // MoveFileNoReplace on the calling thread when empty.
-    FileMove moveFile;
 };
 
 // What the window does after an action.
@@ -44,14 +41,32 @@ struct FileActionOutcome {
 
 // `selectedRow` is the list's selected row (-1 for none). With no row, or no
 // pairs, nothing happens. A file that is gone is reported and nothing changes.
-// Otherwise: delete asks first and removes the file for good; move asks for a
-// folder and moves the file there under its name, never replacing a file. On
-// success the picture's pairs leave the results (a move also says so); on
-// failure the error code is shown and the catalogue is unchanged.
+// Otherwise delete asks first and removes the file for good; on success the
+// picture's pairs leave the results, on failure the error code is shown and
+// the catalogue is unchanged.
 FileActionOutcome DeleteSelectedPicture(Catalogue& catalogue, int selectedRow, PairSide side,
                                         const FileActionPrompts& prompts);
-FileActionOutcome MoveSelectedPicture(Catalogue& catalogue, int selectedRow, PairSide side,
-                                      const FileActionPrompts& prompts);
+
+// A move the user asked for, up to its file operation: MoveFileNoReplace from
+// `source` to `target`, which needs nothing else and may run on any thread (a
+// move across file systems copies the whole file).
+struct ChosenMove {
+    int picture = -1;
+    std::string source;
+    std::string target;  // in the chosen folder, under the file's own name
+};
+
+// The move button before the file operation: the same checks as delete, then
+// the folder picker, and the checks again. No value when nothing is to be
+// moved (the reason was shown where there is one).
+std::optional<ChosenMove> PlanMoveOfSelectedPicture(const Catalogue& catalogue, int selectedRow, PairSide side,
+                                                    const FileActionPrompts& prompts);
+// The move button after the file operation ended with `moveError`: on success
+// the picture's pairs leave the results and the move is reported; on failure
+// the error code is shown and the catalogue is unchanged. `selectedRow` is
+// the row selected when the move was planned.
+FileActionOutcome FinishMove(Catalogue& catalogue, int selectedRow, const ChosenMove& move,
+                             const std::optional<Error>& moveError, const FileActionPrompts& prompts);
 
 // The full path that the open, browse and reveal actions of `side` act on, or
 // no value when `selectedRow` holds no pair.

@@ -12,15 +12,21 @@ packages=(
   dpkg-dev file desktop-file-utils appstream lintian
   dbus-daemon at-spi2-core python3-pyatspi
   clang libclang-rt-dev
+  qemu-user
+  # The arm64 build and its run under an emulator (scripts/test-arm64.sh).
+  g++-aarch64-linux-gnu ccache
+  libjpeg62-turbo-dev:arm64 libpng-dev:arm64 libgif-dev:arm64 libsqlite3-dev:arm64 qt6-base-dev:arm64
   "$@"
 )
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+# The :arm64 packages install beside the host's (multiarch).
+dpkg --print-foreign-architectures | grep -qx arm64 || "${sudo_cmd[@]}" dpkg --add-architecture arm64
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if ((${#missing[@]})); then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update -q
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi

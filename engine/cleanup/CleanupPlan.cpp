@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <thread>
 
 namespace orvanel {
 
@@ -85,12 +86,21 @@ PictureFactsTable GatherPictureFacts(const Catalogue& catalogue, const std::vect
     PictureFactsTable table;
     table.facts.resize(static_cast<std::size_t>(catalogue.PictureCount()));
     table.pixelSizes.resize(table.facts.size());
-    std::vector<bool> gathered(table.facts.size());
+    std::vector<bool> paired(table.facts.size());
+    std::vector<int> pictures;
     for (const TPicturePair& pair : catalogue.PairList) {
         for (const int picture : {pair.PicIndex1, pair.PicIndex2}) {
-            if (gathered[picture])
-                continue;
-            gathered[picture] = true;
+            if (!paired[picture])
+                pictures.push_back(picture);
+            paired[picture] = true;
+        }
+    }
+    // Reading the headers is mostly waiting on the file system: each thread
+    // takes every n-th picture.
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    const auto gather = [&](unsigned first) {
+        for (std::size_t i = first; i < pictures.size(); i += threads) {
+            const int picture = pictures[i];
             const TPicInfo& info = catalogue.PicList[picture];
             const std::string path = catalogue.FullPath(info);
             table.pixelSizes[picture] = ReadPixelSize(path).value_or(PixelSize{});
@@ -101,7 +111,11 @@ PictureFactsTable GatherPictureFacts(const Catalogue& catalogue, const std::vect
                                     FolderRowOf(path, folderRows),
                                     path.size()};
         }
-    }
+    };
+    std::vector<std::jthread> helpers;
+    for (unsigned first = 1; first < threads; ++first)
+        helpers.emplace_back(gather, first);
+    gather(0);
     return table;
 }
 

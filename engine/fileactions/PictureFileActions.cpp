@@ -67,17 +67,4 @@ std::optional<Error> DeletePicture(Catalogue& catalogue, int picIndex)
     return std::nullopt;
 }
 
-std::optional<Error> MovePicture(Catalogue& catalogue, int picIndex, const std::string& targetFolder,
-                                 const FileMove& moveFile)
-{
-    if (!IsPictureIndex(catalogue, picIndex))
-        return Error(ErrorKind::NotInResults);
-    const TPicInfo& picture = catalogue.PicList[picIndex];
-    if (std::optional<Error> error =
-            moveFile(catalogue.FullPath(picture), MoveTargetPath(targetFolder, picture.FileName)))
-        return error;
-    RemovePictureFromResults(catalogue, picIndex);
-    return std::nullopt;
-}
-
 }  // namespace orvanel

@@ -1,6 +1,7 @@
 #pragma once
-// Moving and deleting a catalogued picture, and taking its pairs out of the
-// results afterwards.
+// The catalogued pictures' files: whether each is still the one the search
+// saw, deleting one, and taking a picture's pairs out of the results once its
+// file has gone (deleted here, or moved by MoveFileNoReplace).
 //
 // Threading: these change the catalogue; call them only where nothing else
 // reads or writes it (no search or sort running, the result list not fetching
@@ -10,7 +11,6 @@
 #include "engine/errors/Error.h"
 #include "engine/fileactions/FileActions.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,17 +39,5 @@ CataloguedFileState CheckCataloguedFile(const Catalogue& catalogue, int picIndex
 // Deletes the file of picture `picIndex` for good and, when that worked, takes
 // the picture out of the results. On failure the catalogue is unchanged.
 std::optional<Error> DeletePicture(Catalogue& catalogue, int picIndex);
-
-// The file operation of a move, MoveFileNoReplace or a caller's way of running
-// it (a window runs it off its thread, since a move across file systems copies
-// the whole file). Fails as MoveFileNoReplace does.
-using FileMove = std::function<std::optional<Error>(const std::string& source, const std::string& target)>;
-
-// Moves the file of picture `picIndex` into `targetFolder` under its own name
-// through `moveFile`, never replacing a file there, and when that worked takes
-// the picture out of the results. On failure the file stays where it was and
-// the catalogue is unchanged.
-std::optional<Error> MovePicture(Catalogue& catalogue, int picIndex, const std::string& targetFolder,
-                                 const FileMove& moveFile = MoveFileNoReplace);
 
 }  // namespace orvanel

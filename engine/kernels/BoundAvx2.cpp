@@ -37,6 +37,7 @@ ORVANEL_BOUND_STEP __m256i NibbleCounts()
 ORVANEL_BOUND_STEP SplitQuery Split(const EntryBits& query)
 {
     SplitQuery split;
+#pragma GCC unroll 4
     for (int v = 0; v < Vectors; ++v) {
         const __m256i bits = _mm256_load_si256(reinterpret_cast<const __m256i*>(query.words) + v);
         split.low[v] = _mm256_and_si256(bits, LowNibbles());
@@ -55,6 +56,7 @@ struct LoadedRecord {
 ORVANEL_BOUND_STEP LoadedRecord Load(const EntryBits& record)
 {
     LoadedRecord loaded;
+#pragma GCC unroll 4
     for (int v = 0; v < Vectors; ++v) {
         loaded.bits[v] = _mm256_load_si256(reinterpret_cast<const __m256i*>(record.words) + v);
         loaded.shifted[v] = _mm256_srli_epi16(loaded.bits[v], 4);
@@ -68,6 +70,7 @@ ORVANEL_BOUND_STEP __m256i SharedByteCounts(const LoadedRecord& record, const Sp
 {
     const __m256i counts = NibbleCounts();
     __m256i sum = _mm256_setzero_si256();
+#pragma GCC unroll 4
     for (int v = 0; v < Vectors; ++v) {
         const __m256i low = _mm256_shuffle_epi8(counts, _mm256_and_si256(record.bits[v], query.low[v]));
         const __m256i high = _mm256_shuffle_epi8(counts, _mm256_and_si256(record.shifted[v], query.high[v]));
@@ -130,6 +133,7 @@ __attribute__((target(ORVANEL_BOUND_TARGET))) GroupCandidate
 Avx2FindGroupCandidate(BoundRecords records, int first, int last, const BoundRecord* const* queries, int minimum)
 {
     SplitQuery q[QueryGroupSize];
+#pragma GCC unroll 4
     for (int k = 0; k < QueryGroupSize; ++k)
         q[k] = Split(queries[k]->bits);
     const __m128i minimums = _mm_set1_epi32(minimum);
@@ -137,6 +141,7 @@ Avx2FindGroupCandidate(BoundRecords records, int first, int last, const BoundRec
                                                    minimum - queries[2]->extra, minimum - queries[3]->extra);
     const auto reachedOf = [&](const FourRecords& four) ORVANEL_BOUND_LAMBDA {
         unsigned reached = 0;
+#pragma GCC unroll 4
         for (int j = 0; j < RecordsAtOnce; ++j) {
             const LoadedRecord r = Load(*four.bits[j]);
             const __m128i totals = TotalsOfFour(SharedByteCounts(r, q[0]), SharedByteCounts(r, q[1]),

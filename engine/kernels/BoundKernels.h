@@ -60,5 +60,8 @@ BoundKernels PopcntBoundKernels();  // the plain code with the POPCNT instructio
 BoundKernels Avx2BoundKernels();    // AVX2: nibble look-ups, four records at a time
 BoundKernels Avx512BoundKernels();  // AVX-512 with VPOPCNTDQ and VNNI
 #endif
+#if defined(__aarch64__)
+BoundKernels NeonBoundKernels();  // Advanced SIMD: byte counts (CNT) sixteen bytes at a time
+#endif
 
 }  // namespace orvanel

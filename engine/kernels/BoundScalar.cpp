@@ -19,6 +19,7 @@ ORVANEL_BOUND_INLINE int Bound(BoundRecords records, int i, const BoundRecord& q
 {
     const std::uint64_t* words = records.bits[i].words;
     int shared = 0;
+#pragma GCC unroll 16
     for (int w = 0; w < WordCount; ++w)
         shared += __builtin_popcountll(words[w] & query.bits.words[w]);
     return shared + std::min(records.extras[i], query.extra);
@@ -32,13 +33,28 @@ ORVANEL_BOUND_INLINE int FindCandidate(BoundRecords records, int first, int last
     return -1;
 }
 
+// Each word of a record is read once for the four queries.
 ORVANEL_BOUND_INLINE GroupCandidate FindGroupCandidate(BoundRecords records, int first, int last,
                                                        const BoundRecord* const* queries, int minimum)
 {
+    static_assert(QueryGroupSize == 4);
+    const BoundRecord &q0 = *queries[0], &q1 = *queries[1], &q2 = *queries[2], &q3 = *queries[3];
     for (int i = last; i >= first; --i) {
-        unsigned reached = 0;
-        for (int k = 0; k < QueryGroupSize; ++k)
-            reached |= unsigned{Bound(records, i, *queries[k]) >= minimum} << k;
+        const std::uint64_t* words = records.bits[i].words;
+        int shared0 = 0, shared1 = 0, shared2 = 0, shared3 = 0;
+#pragma GCC unroll 16
+        for (int w = 0; w < WordCount; ++w) {
+            const std::uint64_t word = words[w];
+            shared0 += __builtin_popcountll(word & q0.bits.words[w]);
+            shared1 += __builtin_popcountll(word & q1.bits.words[w]);
+            shared2 += __builtin_popcountll(word & q2.bits.words[w]);
+            shared3 += __builtin_popcountll(word & q3.bits.words[w]);
+        }
+        const std::int32_t extra = records.extras[i];
+        const unsigned reached = unsigned{shared0 + std::min(extra, q0.extra) >= minimum} |
+            unsigned{shared1 + std::min(extra, q1.extra) >= minimum} << 1 |
+            unsigned{shared2 + std::min(extra, q2.extra) >= minimum} << 2 |
+            unsigned{shared3 + std::min(extra, q3.extra) >= minimum} << 3;
         if (reached)
             return {i, reached};
     }

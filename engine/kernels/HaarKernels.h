@@ -26,5 +26,8 @@ void HaarDecompose2DScalar(HaarMatrix& matrix);
 void HaarDecompose2DAvx2(HaarMatrix& matrix);    // AVX2 and FMA
 void HaarDecompose2DAvx512(HaarMatrix& matrix);  // AVX-512F, AVX2 and FMA
 #endif
+#if defined(__aarch64__)
+void HaarDecompose2DNeon(HaarMatrix& matrix);  // Advanced SIMD
+#endif
 
 }  // namespace orvanel

@@ -1,7 +1,8 @@
 #include "engine/kernels/HaarKernels.h"
 
+#include "engine/arithmetic/ExtendedArithmetic.h"
+
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace orvanel {
@@ -25,17 +26,15 @@ void Transpose(HaarMatrix& matrix)
 
 void HaarDecompose1D(double* values)
 {
-    const long double rootOf128 = std::sqrt(128.0L);
-    const long double rootOf2 = std::sqrt(2.0L);
     for (int i = 0; i < Side; ++i)
-        values[i] = static_cast<double>(values[i] / rootOf128);
+        values[i] = ExtendedOverRootOf128(values[i]);
 
     double work[Side];
     for (int half = Side / 2; half >= 1; half /= 2) {
         for (int i = 0; i < half; ++i) {
-            const long double left = values[2 * i], right = values[2 * i + 1];
-            work[i] = static_cast<double>((left + right) / rootOf2);
-            work[half + i] = static_cast<double>((left - right) / rootOf2);
+            const double left = values[2 * i], right = values[2 * i + 1];
+            work[i] = ExtendedSumOverRootOfTwo(left, right);
+            work[half + i] = ExtendedSumOverRootOfTwo(left, -right);
         }
         // Entries from 2 * half on were settled by the coarser steps before.
         std::copy(work, work + 2 * half, values);

@@ -10,13 +10,17 @@
 // double-double arithmetic, and takes the double it rounds to wherever every
 // value within 2^-61 of it rounds to that same double: the 80-bit quotient is
 // nearer than that. Only the others, about one in a thousand, are worked out
-// again in 80-bit arithmetic, so the result is the same to the bit.
+// again in 80-bit arithmetic (ExtendedArithmetic.h: in integers where the
+// processor lacks it), so the result is the same to the bit.
 
+#include "engine/arithmetic/ExtendedArithmetic.h"
 #include "engine/kernels/HaarKernels.h"
 
+#if defined(__x86_64__)
 #include <immintrin.h>
+#endif
 
-#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #define ORVANEL_HAAR_STEP __attribute__((target(ORVANEL_HAAR_TARGET), always_inline)) inline
@@ -27,21 +31,22 @@ namespace {
 constexpr int Side = HaarSide;
 constexpr int BlockWidth = 8;  // columns worked on at once: one cache line of each row
 
-// The 80-bit divisors of HaarDecompose1D, and the square root of two as the
-// sum of two doubles (exactly: the 80-bit value has 64 significant bits).
-const long double RootOfTwo = std::sqrt(2.0L);
-const long double RootOf128 = std::sqrt(128.0L);  // eight times RootOfTwo, exactly
-const double RootHigh = static_cast<double>(RootOfTwo);
-const double RootLow = static_cast<double>(RootOfTwo - RootHigh);
+// The 80-bit square root of two as the sum of two doubles (exactly: it has
+// 64 significant bits).
+constexpr std::uint64_t RootBits = softextended::RootOfTwoSignificand;
+constexpr double RootHigh = static_cast<double>(RootBits) * 0x1p-63;
+constexpr double RootLow =
+    static_cast<double>(static_cast<std::int64_t>(RootBits - static_cast<std::uint64_t>(RootHigh * 0x1p63))) * 0x1p-63;
 
-// The lanes in `mask` of the quotients (left + right) / divisor in 80-bit arithmetic.
-template <int Lanes>
-[[gnu::noinline]] void DivideExtended(double* quotients, const double* lefts, const double* rights, int mask,
-                                      long double divisor)
+// The lanes in `mask` of the quotients in 80-bit arithmetic: value / sqrt(128)
+// of the lefts when `ByRootOf128`, else (left + right) / sqrt(2).
+template <int Lanes, bool ByRootOf128>
+[[gnu::noinline]] void DivideExtended(double* quotients, const double* lefts, const double* rights, int mask)
 {
     for (int k = 0; k < Lanes; ++k) {
         if (mask >> k & 1)
-            quotients[k] = static_cast<double>((static_cast<long double>(lefts[k]) + rights[k]) / divisor);
+            quotients[k] =
+                ByRootOf128 ? ExtendedOverRootOf128(lefts[k]) : ExtendedSumOverRootOfTwo(lefts[k], rights[k]);
     }
 }
 
@@ -77,11 +82,10 @@ ORVANEL_HAAR_STEP typename Ops::Vector DivideByRootOfTwo(typename Ops::Vector hi
     return Ops::Select(zero, high, above);
 }
 
-// The quotients with the unsettled lanes worked out again as (left + right) / divisor in 80-bit arithmetic.
-template <class Ops>
+// The quotients with the unsettled lanes worked out again in 80-bit arithmetic (as DivideExtended).
+template <class Ops, bool ByRootOf128>
 ORVANEL_HAAR_STEP typename Ops::Vector Settle(typename Ops::Vector quotient, typename Ops::Vector left,
-                                              typename Ops::Vector right, typename Ops::Mask unsettled,
-                                              long double divisor)
+                                              typename Ops::Vector right, typename Ops::Mask unsettled)
 {
     const int lanes = Ops::LaneBits(unsettled);
     if (lanes == 0)
@@ -90,7 +94,7 @@ ORVANEL_HAAR_STEP typename Ops::Vector Settle(typename Ops::Vector quotient, typ
     Ops::Store(quotients, quotient);
     Ops::Store(lefts, left);
     Ops::Store(rights, right);
-    DivideExtended<Ops::Lanes>(quotients, lefts, rights, lanes, divisor);
+    DivideExtended<Ops::Lanes, ByRootOf128>(quotients, lefts, rights, lanes);
     return Ops::Load(quotients);
 }
 
@@ -105,7 +109,7 @@ ORVANEL_HAAR_STEP typename Ops::Vector SumOverRootOfTwo(typename Ops::Vector lef
     const Vector low = Ops::Add(Ops::Sub(left, Ops::Sub(high, rightPart)), Ops::Sub(right, rightPart));
     typename Ops::Mask unsettled;
     const Vector quotient = DivideByRootOfTwo<Ops>(high, low, unsettled);
-    return Settle<Ops>(quotient, left, right, unsettled, RootOfTwo);
+    return Settle<Ops, false>(quotient, left, right, unsettled);
 }
 
 // value / RootOf128 as HaarDecompose1D forms it: value / 8 is exact.
@@ -113,7 +117,7 @@ template <class Ops> ORVANEL_HAAR_STEP typename Ops::Vector OverRootOf128(typena
 {
     typename Ops::Mask unsettled;
     const auto quotient = DivideByRootOfTwo<Ops>(Ops::Mul(value, Ops::Set(0.125)), Ops::Zero(), unsettled);
-    return Settle<Ops>(quotient, value, Ops::Zero(), unsettled, RootOf128);
+    return Settle<Ops, true>(quotient, value, Ops::Zero(), unsettled);
 }
 
 // The rows of a block: row r of the transform is lane r of every entry.
@@ -140,6 +144,8 @@ template <class Ops> __attribute__((target(ORVANEL_HAAR_TARGET))) void Decompose
         std::memcpy(values[half], differences, sizeof(differences[0]) * half);
     }
 }
+
+#if defined(__x86_64__)
 
 // Four rows of four doubles turned into four columns, in place.
 ORVANEL_HAAR_STEP void Transpose4x4(__m256d& a, __m256d& b, __m256d& c, __m256d& d)
@@ -172,6 +178,23 @@ template <bool IntoBlock> ORVANEL_HAAR_STEP void MoveRowsAcross(double* top, Blo
             }
         }
 }
+
+#else
+
+// Between the block and the eight rows from `top` on, the block's lanes being
+// the rows, one value at a time.
+template <bool IntoBlock> ORVANEL_HAAR_STEP void MoveRowsAcross(double* top, Block& values)
+{
+    for (int column = 0; column < Side; ++column)
+        for (int lane = 0; lane < BlockWidth; ++lane) {
+            if (IntoBlock)
+                values[column][lane] = top[lane * Side + column];
+            else
+                top[lane * Side + column] = values[column][lane];
+        }
+}
+
+#endif
 
 // The whole transform: the rows, eight at a time across the lanes, then the
 // columns, one cache line wide at a time. Each block is worked on in a copy:

@@ -25,7 +25,10 @@ std::optional<KernelTable> BuiltKernels(KernelSet set)
     case KernelSet::Avx512:
         return KernelTable{set, HaarDecompose2DAvx512, Avx512BoundKernels()};
 #endif
-    // The arm64 build's Advanced SIMD kernels take their place here.
+#if defined(__aarch64__)
+    case KernelSet::Neon:
+        return KernelTable{set, HaarDecompose2DNeon, NeonBoundKernels()};
+#endif
     default:
         return std::nullopt;
     }
@@ -49,6 +52,11 @@ bool ProcessorRuns(KernelSet set)
     default:
         break;
     }
+#endif
+#if defined(__aarch64__)
+    // Advanced SIMD is part of every arm64 processor.
+    if (set == KernelSet::Neon)
+        return true;
 #endif
     return set == KernelSet::Scalar;
 }

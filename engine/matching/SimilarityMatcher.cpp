@@ -1,5 +1,7 @@
 #include "engine/matching/SimilarityMatcher.h"
 
+#include "engine/arithmetic/ExtendedArithmetic.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -61,6 +63,8 @@ struct SimilarityMatcher::Query {
 
 // Each ratio is formed in extended precision and stored as a double; their
 // quotient is formed in extended precision again.
+#if LDBL_MANT_DIG == 64
+
 double AspectRatio(int height, int width)
 {
     return static_cast<double>(static_cast<long double>(std::max(height, width)) / std::min(height, width));
@@ -71,6 +75,26 @@ bool PassesAspectGate(double ratio1, double ratio2)
     const long double big = std::max(ratio1, ratio2), small = std::min(ratio1, ratio2);
     return !(big / small > 1.5L);
 }
+
+#else
+
+// Without the x87 format: the same 80-bit steps in integers.
+double AspectRatio(int height, int width)
+{
+    namespace soft = softextended;
+    return soft::ToDouble(
+        soft::Quotient(soft::FromDouble(std::max(height, width)), soft::FromDouble(std::min(height, width))));
+}
+
+bool PassesAspectGate(double ratio1, double ratio2)
+{
+    namespace soft = softextended;
+    const soft::Number quotient =
+        soft::Quotient(soft::FromDouble(std::max(ratio1, ratio2)), soft::FromDouble(std::min(ratio1, ratio2)));
+    return !soft::Greater(quotient, soft::FromDouble(1.5));
+}
+
+#endif
 
 bool PassesAspectGate(int height1, int width1, int height2, int width2)
 {

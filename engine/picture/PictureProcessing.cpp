@@ -1,5 +1,7 @@
 #include "engine/picture/PictureProcessing.h"
 
+#include "engine/arithmetic/ExtendedArithmetic.h"
+
 #include <algorithm>
 #include <array>
 
@@ -56,6 +58,8 @@ const std::array<std::uint8_t, MostHundredths + 1> HalftoneGreysByHundredths = [
     return greys;
 }();
 
+#if LDBL_MANT_DIG == 64
+
 std::uint8_t ExtendedGreyLevel(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
     constexpr long double RedWeight = 3.0L / 10.0L;
@@ -70,6 +74,23 @@ std::uint8_t ExtendedGreyLevel(std::uint8_t red, std::uint8_t green, std::uint8_
         --level;
     return static_cast<std::uint8_t>(level);
 }
+
+#else
+
+// Without the x87 format: the same 80-bit steps in integers.
+std::uint8_t ExtendedGreyLevel(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    namespace soft = softextended;
+    const auto weighted = [](int numerator, int denominator, std::uint8_t level) {
+        const soft::Number weight = soft::Quotient(soft::FromDouble(numerator), soft::FromDouble(denominator));
+        return soft::Product(weight, soft::FromDouble(level));
+    };
+    const soft::Number sum =
+        soft::Sum(soft::Sum(weighted(3, 10, red), weighted(59, 100, green)), weighted(11, 100, blue));
+    return static_cast<std::uint8_t>(soft::WholePart(sum));
+}
+
+#endif
 
 }  // namespace detail
 

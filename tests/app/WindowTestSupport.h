@@ -106,11 +106,11 @@ inline void TypeIntoChooser(FolderChooser& chooser, const QString& path)
     QTest::keyClick(field, Qt::Key_Return);
 }
 
-// Waits until the preview has shown the pair it was loading; false when it
-// did not.
+// Waits until the window's file work has ended and the preview has shown the
+// pair it was loading; false when they did not.
 inline bool WaitForPreview(TMainForm& form)
 {
-    return QTest::qWaitFor([&] { return !form.PreviewPending(); }, 20000);
+    return QTest::qWaitFor([&] { return !form.IsBusy() && !form.PreviewPending(); }, 20000);
 }
 
 // Adds `folder` to the folder list and runs a search to its end, when the

@@ -78,7 +78,7 @@ void CleanupWindowTest::cleanUpMovesAllButTheKeptPicturesAndUndoPutsThemBack()
 
     AnswerCleanupDialog("Move to &Trash");
     cleanUp->trigger();
-    QVERIFY(QTest::qWaitFor([&] { return !form.IsMoving() && !messages.empty(); }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return !form.IsBusy() && !messages.empty(); }, 20000));
     QCOMPARE(messages.size(), 1u);
     QVERIFY2(messages[0].text.startsWith("Moved 3 files ("), qPrintable(messages[0].text));
     QVERIFY2(messages[0].text.contains(changed + ": changed since the search"), qPrintable(messages[0].text));
@@ -95,7 +95,7 @@ void CleanupWindowTest::cleanUpMovesAllButTheKeptPicturesAndUndoPutsThemBack()
 
     messages.clear();
     undo->trigger();
-    QVERIFY(QTest::qWaitFor([&] { return !form.IsMoving() && !messages.empty(); }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return !form.IsBusy() && !messages.empty(); }, 20000));
     QCOMPARE(messages[0].text, QStringLiteral("Put back 3 files."));
     for (const char* name : {"a2.jpg", "a3.jpg", "b2.jpg"}) {
         QVERIFY(QFile::exists(pictures + "/" + name));

@@ -299,7 +299,7 @@ void PictureActionsTest::aLongMoveLeavesTheWindowResponsive()
         lookedAt = true;
         QVERIFY(!gaveUp);
         QVERIFY(QFile::exists(PathOf("pictures/b1.jpg")));
-        QVERIFY(form.IsMoving());
+        QVERIFY(form.IsBusy());
         QVERIFY(!onWindowThread);
         QCOMPARE(Child<QLabel>(form, "ImageLabel1")->text(), QStringLiteral("Moving..."));
         for (const char* button : {"MoveImageButton1", "DeleteImageButton1", "MoveImageButton2", "DeleteImageButton2"})
@@ -320,11 +320,12 @@ void PictureActionsTest::aLongMoveLeavesTheWindowResponsive()
     QString chooserTitle;
     AnswerChooser(target.path(), chooserTitle);
     QTest::mouseClick(Child<QToolButton>(form, "MoveImageButton1"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return lookedAt && !form.IsBusy(); }, 20000));
     released = true;
 
     QVERIFY(lookedAt);
     QVERIFY(!QTest::currentTestFailed());
-    QVERIFY(!form.IsMoving());
+    QVERIFY(!form.IsBusy());
     QVERIFY(!QFile::exists(PathOf("pictures/b1.jpg")));
     QVERIFY(QFileInfo(target.path() + "/b1.jpg").size() > 0);
     QCOMPARE(messages_.size(), std::size_t(1));

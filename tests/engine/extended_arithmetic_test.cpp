@@ -4,7 +4,7 @@
 // the rounding boundaries (ties and near ties at 64 and at 53 bits,
 // subnormals, zeros of either sign).
 
-#include "engine/kernels/ExtendedArithmetic.h"
+#include "engine/arithmetic/ExtendedArithmetic.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +151,49 @@ TEST(SoftExtended, BoundaryValuesAgreeWithX87)
             0.49L * std::ldexp(1.0L, std::ilogb(q) - 52);
     }
     EXPECT_GT(nearTies, 100000);  // most quotients did land within 1 % of a tie
+}
+
+// The grey level of a colour, 0.3 r + 0.59 g + 0.11 b truncated, where the
+// exact value is whole and the 80-bit rounding decides which side it falls.
+TEST(SoftExtended, GreyLevelsOfWholeSumsAgreeWithX87)
+{
+    const auto weight = [](int numerator, int denominator) {
+        return soft::Quotient(soft::FromDouble(numerator), soft::FromDouble(denominator));
+    };
+    const soft::Number red = weight(3, 10), green = weight(59, 100), blue = weight(11, 100);
+    ASSERT_EQ(ToLongDouble(red), 3.0L / 10.0L);
+    ASSERT_EQ(ToLongDouble(blue), 11.0L / 100.0L);
+    for (int r = 0; r < 256; ++r)
+        for (int g = 0; g < 256; ++g)
+            for (int b = (100 - (30 * r + 59 * g) % 100) % 100 / 11; b < 256; b += 100) {
+                if ((30 * r + 59 * g + 11 * b) % 100 != 0)
+                    continue;
+                const soft::Number sum = soft::Sum(
+                    soft::Sum(soft::Product(red, soft::FromDouble(r)), soft::Product(green, soft::FromDouble(g))),
+                    soft::Product(blue, soft::FromDouble(b)));
+                const long double x87 = (3.0L / 10.0L * r + 59.0L / 100.0L * g) + 11.0L / 100.0L * b;
+                ASSERT_EQ(ToLongDouble(sum), x87) << r << " " << g << " " << b;
+                ASSERT_EQ(soft::WholePart(sum), static_cast<std::int64_t>(x87)) << r << " " << g << " " << b;
+            }
+}
+
+// Aspect ratios of whole sides and the gate at 1.5 between two of them.
+TEST(SoftExtended, AspectQuotientsAndTheirComparisonAgreeWithX87)
+{
+    std::vector<double> ratios;
+    for (int big = 1; big <= 120; ++big)
+        for (int small = 1; small <= big; ++small) {
+            const double x87 = static_cast<double>(static_cast<long double>(big) / small);
+            ASSERT_TRUE(SameBits(soft::ToDouble(soft::Quotient(soft::FromDouble(big), soft::FromDouble(small))), x87));
+            if ((big + small) % 7 == 0)
+                ratios.push_back(x87);
+        }
+    const soft::Number limit = soft::FromDouble(1.5);
+    for (double a : ratios)
+        for (double b : ratios) {
+            const soft::Number quotient = soft::Quotient(soft::FromDouble(a), soft::FromDouble(b));
+            ASSERT_EQ(soft::Greater(quotient, limit), static_cast<long double>(a) / b > 1.5L) << a << " / " << b;
+        }
 }
 
 }  // namespace

@@ -367,10 +367,8 @@ TEST_F(PictureActions, RemovingAnUnknownPictureChangesNothing)
     RemovePictureFromResults(catalogue_, 5);
     RemovePictureFromResults(catalogue_, -1);
     ExpectUnchanged();
-    for (int picIndex : {5, -1}) {
+    for (int picIndex : {5, -1})
         EXPECT_EQ(DeletePicture(catalogue_, picIndex)->kind, ErrorKind::NotInResults);
-        EXPECT_EQ(MovePicture(catalogue_, picIndex, folder_.Folder())->kind, ErrorKind::NotInResults);
-    }
     ExpectUnchanged();
 }
 
@@ -397,30 +395,6 @@ TEST_F(PictureActions, DeleteOfAFileRemovedBehindOurBackChangesNothing)
     ExpectUnchanged();
 }
 
-TEST_F(PictureActions, MoveTakesThePictureOutOfTheResults)
-{
-    TemporaryFolder target;
-    ASSERT_EQ(ErrorCode(MovePicture(catalogue_, 2, target.Path().string())), 0);
-    EXPECT_EQ(ReadFile(target.Path() / "p2.jpg"), "picture 2");
-    EXPECT_FALSE(fs::exists(folder_.Path() / "p2.jpg"));
-    EXPECT_EQ(Similarities(), (std::vector<double>{90, 60, 50}));
-    EXPECT_EQ(catalogue_.PicList[2].FileName, "p2.jpg");  // name and folder stay as catalogued
-    EXPECT_EQ(catalogue_.PicList[2].PathInd, 0);
-}
-
-TEST_F(PictureActions, FailedMovesChangeNothing)
-{
-    TemporaryFolder target;
-    WriteFile(target.Path() / "p2.jpg", "other");
-    EXPECT_EQ(ErrorCode(MovePicture(catalogue_, 2, target.Folder())), EEXIST);
-    EXPECT_EQ(ErrorCode(MovePicture(catalogue_, 2, folder_.Folder())), EEXIST);  // its own folder
-    fs::remove(folder_.Path() / "p1.jpg");
-    EXPECT_EQ(ErrorCode(MovePicture(catalogue_, 1, target.Folder())), ENOENT);
-    EXPECT_EQ(ReadFile(folder_.Path() / "p2.jpg"), "picture 2");
-    EXPECT_EQ(ReadFile(target.Path() / "p2.jpg"), "other");
-    ExpectUnchanged();
-}
-
 TEST_F(PictureActions, NamesThatAreNotUtf8AreMovedAndDeleted)
 {
     const std::string name = "caf\xE9.jpg";  // Latin-1, not UTF-8
@@ -430,9 +404,11 @@ TEST_F(PictureActions, NamesThatAreNotUtf8AreMovedAndDeleted)
     catalogue_.PicList.push_back(picture);
     catalogue_.PairList.push_back({5, 0, 40});
     TemporaryFolder target;
-    ASSERT_EQ(ErrorCode(MovePicture(catalogue_, 5, target.Folder())), 0);
+    ASSERT_EQ(ErrnoOf(MoveFileNoReplace(catalogue_.FullPath(5), MoveTargetPath(target.Folder(), name))), 0);
     EXPECT_EQ(ReadFile(target.Path() / name), "latin");
-    EXPECT_EQ(ErrnoOf(DeleteFilePermanently(target.Folder() + name)), 0);
+    WriteFile(folder_.Path() / name, "again");
+    ASSERT_EQ(ErrorCode(DeletePicture(catalogue_, 5)), 0);
+    EXPECT_FALSE(fs::exists(folder_.Path() / name));
     EXPECT_EQ(catalogue_.PairList.size(), 5u);
 }
 

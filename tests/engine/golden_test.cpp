@@ -26,12 +26,16 @@ QJsonObject ReadJson(const QByteArray& bytes)
     return document.object();
 }
 
+// The scanner runs under the emulator ORVANEL_SCAN_EMULATOR names, when it
+// does ("qemu-x86_64 -cpu Haswell"), to check the kernels of other processors.
 QJsonObject RunScanner(const QStringList& typeArguments)
 {
+    QStringList command = qEnvironmentVariable("ORVANEL_SCAN_EMULATOR").split(' ', Qt::SkipEmptyParts);
+    command << ORVANEL_SCAN << typeArguments << QStringList{"--json", "--signatures", "a", "b"};
     QProcess scanner;
     scanner.setWorkingDirectory(GOLDEN_DIR "/pictures");
-    scanner.start(ORVANEL_SCAN, typeArguments + QStringList{"--json", "--signatures", "a", "b"});
-    EXPECT_TRUE(scanner.waitForFinished(60000));
+    scanner.start(command.takeFirst(), command);
+    EXPECT_TRUE(scanner.waitForFinished(300000));
     EXPECT_EQ(scanner.exitCode(), 0) << scanner.readAllStandardError().toStdString();
     return ReadJson(scanner.readAllStandardOutput());
 }

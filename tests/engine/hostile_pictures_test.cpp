@@ -250,9 +250,11 @@ TEST(HostilePictures, JunkNamedLikeAPictureIsNotRead)
     const std::string path = test::FolderRow(dir) + "junk.bmp";
     test::WriteFile(path, "junk");
     ASSERT_EQ(::truncate(path.c_str(), 300 << 20), 0);
+    // A child starts with its parent's pages, many more under the sanitizers.
+    const long idle = test::RunInChild([] {}, 60).peakKilobytes;
     const test::ChildResult run = test::RunInChild([&path] { AnalysePicture(path); }, 60);
     ASSERT_TRUE(run.finished);
-    EXPECT_LT(run.peakKilobytes, 150 * 1024);
+    EXPECT_LT(run.peakKilobytes, idle + 100 * 1024);
     EXPECT_FALSE(AnalysePicture(path).has_value());
 }
 

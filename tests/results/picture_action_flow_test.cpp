@@ -36,6 +36,15 @@ protected:
         };
     }
 
+    // The move button as the window runs it, with the file operation in between.
+    FileActionOutcome MoveSelectedPicture(int row, PairSide side)
+    {
+        const std::optional<ChosenMove> move = PlanMoveOfSelectedPicture(catalogue_, row, side, prompts_);
+        if (!move)
+            return {};
+        return FinishMove(catalogue_, row, *move, MoveFileNoReplace(move->source, move->target), prompts_);
+    }
+
     std::vector<double> Similarities() const { return testing_support::Similarities(catalogue_); }
 
     void ExpectUnchanged() const { EXPECT_EQ(Similarities(), (std::vector<double>{90, 80, 70, 60, 50})); }
@@ -54,7 +63,7 @@ TEST_F(PictureActionFlow, NothingHappensWithoutASelectedPair)
 {
     for (int row : {-1, 5}) {
         EXPECT_FALSE(DeleteSelectedPicture(catalogue_, row, PairSide::Left, prompts_).refresh);
-        EXPECT_FALSE(MoveSelectedPicture(catalogue_, row, PairSide::Right, prompts_).refresh);
+        EXPECT_FALSE(MoveSelectedPicture(row, PairSide::Right).refresh);
         EXPECT_FALSE(SelectedPicturePath(catalogue_, row, PairSide::Left));
     }
     catalogue_.PairList.clear();
@@ -111,7 +120,7 @@ TEST_F(PictureActionFlow, AFileRemovedBehindOurBackIsReported)
 {
     fs::remove(folder_.Path() / "p1.jpg");
     EXPECT_FALSE(DeleteSelectedPicture(catalogue_, 0, PairSide::Right, prompts_).refresh);
-    EXPECT_FALSE(MoveSelectedPicture(catalogue_, 0, PairSide::Right, prompts_).refresh);
+    EXPECT_FALSE(MoveSelectedPicture(0, PairSide::Right).refresh);
     EXPECT_EQ(shown_, (Strings{"error: Cannot find this file:\n\rp1.jpg", "error: Cannot find this file:\n\rp1.jpg"}));
     ExpectUnchanged();
     // Revealing asks no such question.
@@ -170,17 +179,34 @@ TEST_F(PictureActionFlow, MoveAsksForAFolderAndSaysWhenItIsDone)
 {
     TemporaryFolder target;
     chosenFolder_ = target.Path().string();  // no trailing "/"
-    const FileActionOutcome outcome = MoveSelectedPicture(catalogue_, 4, PairSide::Left, prompts_);
+    const FileActionOutcome outcome = MoveSelectedPicture(4, PairSide::Left);
     EXPECT_EQ(shown_, (Strings{"picker: Move p3.jpg to selected folder", "information: p3.jpg moved successfully"}));
     EXPECT_TRUE(fs::exists(target.Path() / "p3.jpg"));
     EXPECT_FALSE(fs::exists(folder_.Path() / "p3.jpg"));
     EXPECT_EQ(Similarities(), (std::vector<double>{90, 80, 70}));
     EXPECT_EQ(outcome.selectRow, 2);
+    EXPECT_EQ(catalogue_.PicList[3].FileName, "p3.jpg");  // name and folder stay as catalogued
+    EXPECT_EQ(catalogue_.PicList[3].PathInd, 0);
+}
+
+TEST_F(PictureActionFlow, AFileGoneBeforeItsMoveRanKeepsThePairs)
+{
+    TemporaryFolder target;
+    chosenFolder_ = target.Folder();
+    const std::optional<ChosenMove> move = PlanMoveOfSelectedPicture(catalogue_, 1, PairSide::Left, prompts_);
+    ASSERT_TRUE(move);
+    fs::remove(move->source);
+    const FileActionOutcome outcome =
+        FinishMove(catalogue_, 1, *move, MoveFileNoReplace(move->source, move->target), prompts_);
+    EXPECT_EQ(shown_.back(), "error: Cannot move file p2.jpg\n\rError code = 2");
+    EXPECT_TRUE(outcome.refresh);
+    EXPECT_EQ(outcome.selectRow, 1);
+    ExpectUnchanged();
 }
 
 TEST_F(PictureActionFlow, CancelledMoveChangesNothing)
 {
-    EXPECT_FALSE(MoveSelectedPicture(catalogue_, 0, PairSide::Left, prompts_).refresh);
+    EXPECT_FALSE(MoveSelectedPicture(0, PairSide::Left).refresh);
     EXPECT_EQ(shown_, Strings{"picker: Move p0.jpg to selected folder"});
     ExpectUnchanged();
 }
@@ -190,7 +216,7 @@ TEST_F(PictureActionFlow, MoveOntoATakenNameFailsAndKeepsEverything)
     TemporaryFolder target;
     WriteFile(target.Path() / "p0.jpg", "another picture");
     chosenFolder_ = target.Folder();
-    const FileActionOutcome outcome = MoveSelectedPicture(catalogue_, 3, PairSide::Right, prompts_);
+    const FileActionOutcome outcome = MoveSelectedPicture(3, PairSide::Right);
     EXPECT_EQ(shown_.back(), "error: Cannot move file p0.jpg\n\rError code = 17");
     EXPECT_TRUE(outcome.refresh);
     EXPECT_EQ(outcome.selectRow, 3);
@@ -207,7 +233,7 @@ TEST_F(PictureActionFlow, MoveAcrossFileSystems)
         GTEST_SKIP() << "/dev/shm is not another file system here";
     TemporaryFolder target("/dev/shm");
     chosenFolder_ = target.Folder();
-    EXPECT_TRUE(MoveSelectedPicture(catalogue_, 0, PairSide::Left, prompts_).refresh);
+    EXPECT_TRUE(MoveSelectedPicture(0, PairSide::Left).refresh);
     EXPECT_EQ(shown_.back(), "information: p0.jpg moved successfully");
     EXPECT_EQ(ReadFile(target.Path() / "p0.jpg"), "picture 0");
     EXPECT_FALSE(fs::exists(folder_.Path() / "p0.jpg"));
@@ -217,7 +243,7 @@ TEST_F(PictureActionFlow, MoveAcrossFileSystems)
 TEST_F(PictureActionFlow, MoveIntoItsOwnFolderFails)
 {
     chosenFolder_ = folder_.Folder();
-    MoveSelectedPicture(catalogue_, 0, PairSide::Left, prompts_);
+    MoveSelectedPicture(0, PairSide::Left);
     EXPECT_EQ(shown_.back(), "error: Cannot move file p0.jpg\n\rError code = 17");
     ExpectUnchanged();
 }

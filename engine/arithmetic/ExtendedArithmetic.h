@@ -19,6 +19,9 @@ namespace orvanel {
 // 80-bit format.
 namespace softextended {
 
+// The 64-bit significand of the 80-bit square root of two (times 2^-63).
+inline constexpr std::uint64_t RootOfTwoSignificand = 0xB504F333F9DE6484;
+
 // significand * 2^exponent; the significand's top bit set, or 0 for a zero.
 struct Number {
     bool negative = false;
@@ -27,9 +30,15 @@ struct Number {
 };
 
 Number FromDouble(double value);
+Number Sum(Number a, Number b);
 Number Sum(double a, double b);
+Number Product(Number a, Number b);
 Number Quotient(Number numerator, Number divisor);
 double ToDouble(Number value);
+// a > b.
+bool Greater(Number a, Number b);
+// The whole part of a value from 0 to 2^62.
+std::int64_t WholePart(Number value);
 
 // The 80-bit square roots of two and of 128 (eight times the first, exactly).
 Number RootOfTwo();

@@ -1,7 +1,8 @@
-#include "engine/kernels/ExtendedArithmetic.h"
+#include "engine/arithmetic/ExtendedArithmetic.h"
 
 #include <bit>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 namespace orvanel {
@@ -60,7 +61,11 @@ Number FromDouble(double value)
 
 Number Sum(double a, double b)
 {
-    Number x = FromDouble(a), y = FromDouble(b);
+    return Sum(FromDouble(a), FromDouble(b));
+}
+
+Number Sum(Number x, Number y)
+{
     if (y.significand == 0 || x.significand == 0) {
         if (x.significand == 0 && y.significand == 0)
             return {x.negative && y.negative, 0, 0};  // +0 unless both are -0
@@ -92,6 +97,18 @@ Number Sum(double a, double b)
     }
     const Rounded rounded = RoundTo64(total, sticky);
     return {x.negative, x.exponent - 63 + rounded.shift, rounded.significand};
+}
+
+Number Product(Number a, Number b)
+{
+    Number product;
+    product.negative = a.negative != b.negative;
+    if (a.significand == 0 || b.significand == 0)
+        return product;
+    const Rounded rounded = RoundTo64(Wide{a.significand} * b.significand, false);
+    product.significand = rounded.significand;
+    product.exponent = a.exponent + b.exponent + rounded.shift;
+    return product;
 }
 
 Number Quotient(Number numerator, Number divisor)
@@ -145,14 +162,33 @@ double ToDouble(Number value)
     return std::bit_cast<double>(sign | field | (kept & ((std::uint64_t{1} << 52) - 1)));
 }
 
+bool Greater(Number a, Number b)
+{
+    const auto order = [](Number n) {
+        // Zeros of either sign are equal; otherwise by sign, exponent and significand.
+        const bool zero = n.significand == 0;
+        return std::tuple{zero ? 0 : (n.negative ? -1 : 1), zero ? 0 : (n.negative ? -n.exponent : n.exponent),
+                          n.negative ? ~n.significand : n.significand};
+    };
+    return order(a) > order(b);
+}
+
+std::int64_t WholePart(Number value)
+{
+    if (value.significand == 0 || value.exponent <= -64)
+        return 0;
+    return static_cast<std::int64_t>(value.exponent >= 0 ? value.significand << value.exponent
+                                                         : value.significand >> -value.exponent);
+}
+
 Number RootOfTwo()
 {
-    return {false, -63, 0xB504F333F9DE6484};
+    return {false, -63, RootOfTwoSignificand};
 }
 
 Number RootOf128()
 {
-    return {false, -60, 0xB504F333F9DE6484};
+    return {false, -60, RootOfTwoSignificand};
 }
 
 double SumOverRootOfTwo(double left, double right)
