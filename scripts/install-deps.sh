@@ -11,7 +11,7 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick fonts-wine
   dpkg-dev file desktop-file-utils appstream lintian
   dbus-daemon at-spi2-core python3-pyatspi
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format clang-tidy
   qemu-user
   # The arm64 build and its run under an emulator (scripts/test-arm64.sh).
   g++-aarch64-linux-gnu ccache

@@ -21,7 +21,7 @@ struct RgbImage {
 };
 
 // The 128 x 128 grey picture that the signature is computed from, row by row.
-using GreyImage = std::array<std::uint8_t, 128 * 128>;
+using GreyImage = std::array<std::uint8_t, std::size_t(128) * 128>;
 
 // A picture that cannot be loaded, decoded or analysed; `what()` says why.
 // The decoders do not know the file's path; the code that catches one knows

@@ -333,7 +333,7 @@ bool AnalysisCacheFile::TakeAnalysisRow(sqlite3_stmt* row)
         return false;
     if (analysed)
         entry.outcome = PictureAnalysis{static_cast<int>(height), static_cast<int>(width), *signature};
-    loaded_.insert_or_assign(std::move(path), std::move(entry));
+    loaded_.insert_or_assign(std::move(path), entry);
     return true;
 }
 
@@ -355,7 +355,7 @@ bool AnalysisCacheFile::TakeMatchRow(sqlite3_stmt* row)
     std::copy(digest.begin(), digest.end(), entry.digest.begin());
     if (matched)
         entry.match = Match{static_cast<int>(earlier), static_cast<int>(shared)};
-    loadedMatches_.insert_or_assign(std::move(path), std::move(entry));
+    loadedMatches_.insert_or_assign(std::move(path), entry);
     return true;
 }
 

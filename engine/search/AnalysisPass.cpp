@@ -153,13 +153,13 @@ std::vector<MatchOutcome> MatchBlock(SimilarityMatcher& matcher, int first, cons
     return matches;
 }
 
-void RecordPicture(Catalogue& catalogue, int index, PictureAnalysis&& analysis, const std::optional<Match>& match,
+void RecordPicture(Catalogue& catalogue, int index, const PictureAnalysis& analysis, const std::optional<Match>& match,
                    SearchObserver& observer)
 {
     TPicInfo& picture = catalogue.PicList[index];
     picture.Height = analysis.Height;
     picture.Width = analysis.Width;
-    picture.Signature = std::move(analysis.Signature);
+    picture.Signature = analysis.Signature;
     picture.CCVStage = TCCVStage::Full;
     if (match) {
         catalogue.PairList.push_back({match->earlierIndex, index, SimilarityFromSharedEntries(match->sharedEntries)});
@@ -203,7 +203,7 @@ void AnalysePictures(Catalogue& catalogue, SearchObserver& observer, int& pictur
             }
             if (!block[k])
                 continue;
-            RecordPicture(catalogue, index, std::move(*block[k]), matches[matched++], observer);
+            RecordPicture(catalogue, index, *block[k], matches[matched++], observer);
             observer.PicturesCounted(index + 1, total);
         }
     }
