@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 
 #include <algorithm>
+#include <iterator>
 
 namespace orvanel {
 namespace {
@@ -13,7 +14,8 @@ const QCommandLineOption VersionOption({QStringLiteral("v"), QStringLiteral("ver
                                        QStringLiteral("Show the version and exit."));
 const QCommandLineOption
     TypesOption(QStringLiteral("types"),
-                QStringLiteral("Picture types to search, comma-separated from bmp, jpg, gif, png (default: bmp,jpg)."),
+                QStringLiteral("Picture types to search, comma-separated from bmp, jpg, gif, png, heic, avif, webp, "
+                               "tiff, jxl, raw (default: bmp,jpg)."),
                 QStringLiteral("list"));
 const QCommandLineOption JsonOption(QStringLiteral("json"),
                                     QStringLiteral("Print every catalogued picture and every pair as JSON."));
@@ -53,25 +55,35 @@ void DescribeArguments(QCommandLineParser& parser)
                                  QStringLiteral("folder..."));
 }
 
+// The names --types takes, in the order the help lists them.
+struct TypeName {
+    const char* name;
+    bool FileTypes::*chosen;
+};
+constexpr TypeName TypeNames[] = {
+    {"bmp", &FileTypes::SearchBMP},   {"jpg", &FileTypes::SearchJPG},   {"gif", &FileTypes::SearchGIF},
+    {"png", &FileTypes::SearchPNG},   {"heic", &FileTypes::SearchHEIC}, {"avif", &FileTypes::SearchAVIF},
+    {"webp", &FileTypes::SearchWebP}, {"tiff", &FileTypes::SearchTIFF}, {"jxl", &FileTypes::SearchJXL},
+    {"raw", &FileTypes::SearchRAW},
+};
+constexpr const char* TypeChoice = "bmp, jpg, gif, png, heic, avif, webp, tiff, jxl, raw";
+
 // Returns an error text, empty when the list is good.
 std::string ApplyTypes(const QString& list, ScanOptions& options)
 {
-    options.searchBmp = options.searchJpg = options.searchGif = options.searchPng = false;
-    bool any = false;
-    for (const QString& type : list.split(QLatin1Char(','))) {
-        if (type == QLatin1String("bmp"))
-            options.searchBmp = true;
-        else if (type == QLatin1String("jpg"))
-            options.searchJpg = true;
-        else if (type == QLatin1String("gif"))
-            options.searchGif = true;
-        else if (type == QLatin1String("png"))
-            options.searchPng = true;
-        else if (!type.isEmpty())
-            return "unknown file type '" + type.toStdString() + "' (choose from bmp, jpg, gif, png)";
-        any = any || !type.isEmpty();
+    options.types = FileTypes{};
+    for (const TypeName& type : TypeNames)
+        options.types.*type.chosen = false;
+    for (const QString& given : list.split(QLatin1Char(','))) {
+        if (given.isEmpty())
+            continue;
+        const auto type = std::find_if(std::begin(TypeNames), std::end(TypeNames),
+                                       [&](const TypeName& t) { return given == QLatin1String(t.name); });
+        if (type == std::end(TypeNames))
+            return "unknown file type '" + given.toStdString() + "' (choose from " + TypeChoice + ")";
+        options.types.*type->chosen = true;
     }
-    return any ? std::string() : "--types needs at least one of bmp, jpg, gif, png";
+    return options.types.AnyChosen() ? std::string() : std::string("--types needs at least one of ") + TypeChoice;
 }
 
 std::string ByteString(const QString& latin1)

@@ -2,6 +2,7 @@
 // The arguments of orvanel-scan, read by Qt's command-line parser.
 
 #include "engine/cleanup/KeepRules.h"
+#include "engine/scanning/FileTypes.h"
 
 #include <optional>
 #include <string>
@@ -10,10 +11,7 @@
 namespace orvanel {
 
 struct ScanOptions {
-    bool searchBmp = true;
-    bool searchJpg = true;
-    bool searchGif = false;
-    bool searchPng = false;
+    FileTypes types;  // bmp and jpg unless --types says otherwise
     bool json = false;
     bool signatures = false;
     std::string cache;                 // the analysis cache file, byte for byte; empty for none

@@ -101,10 +101,7 @@ int Run(const orvanel::ScanOptions& options)
 {
     orvanel::SearchRequest request;
     request.Trash = orvanel::ChooseTrashFolders();
-    request.Types.SearchBMP = options.searchBmp;
-    request.Types.SearchJPG = options.searchJpg;
-    request.Types.SearchGIF = options.searchGif;
-    request.Types.SearchPNG = options.searchPng;
+    request.Types = options.types;
 
     std::vector<std::string>& rows = request.Rows;
     const auto relative = [](const std::string& folder) { return !folder.starts_with('/'); };

@@ -11,11 +11,11 @@
 namespace orvanel {
 namespace {
 
-QCheckBox* MakeCheckBox(QWidget* group, const char* name, const QString& caption, int top)
+QCheckBox* MakeCheckBox(QWidget* group, const char* name, const QString& caption, int top, int left = 24)
 {
     auto* box = new QCheckBox(caption, group);
     box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(24, top, 97, 17);
+    box->setGeometry(left, top, 97, 17);
     return box;
 }
 
@@ -49,6 +49,12 @@ TSettingsForm::TSettingsForm(FileTypes& fileTypes, CacheChoice& cache, QWidget* 
     JPGCheckBox = MakeCheckBox(GroupBox1, "JPGCheckBox", tr(" JPG"), 47);
     GIFCheckBox = MakeCheckBox(GroupBox1, "GIFCheckBox", tr(" GIF"), 70);
     PNGCheckBox = MakeCheckBox(GroupBox1, "PNGCheckBox", tr(" PNG"), 93);
+    HEICCheckBox = MakeCheckBox(GroupBox1, "HEICCheckBox", tr(" HEIC"), 24, 136);
+    AVIFCheckBox = MakeCheckBox(GroupBox1, "AVIFCheckBox", tr(" AVIF"), 47, 136);
+    WebPCheckBox = MakeCheckBox(GroupBox1, "WebPCheckBox", tr(" WebP"), 70, 136);
+    TIFFCheckBox = MakeCheckBox(GroupBox1, "TIFFCheckBox", tr(" TIFF"), 24, 248);
+    JXLCheckBox = MakeCheckBox(GroupBox1, "JXLCheckBox", tr(" JPEG XL"), 47, 248);
+    RAWCheckBox = MakeCheckBox(GroupBox1, "RAWCheckBox", tr(" RAW"), 70, 248);
 
     CacheGroupBox = new QGroupBox(tr("Cache"), this);
     CacheGroupBox->setObjectName(QStringLiteral("CacheGroupBox"));
@@ -81,6 +87,12 @@ void TSettingsForm::FormShow()
     BMPCheckBox->setChecked(fileTypes_.SearchBMP);
     GIFCheckBox->setChecked(fileTypes_.SearchGIF);
     PNGCheckBox->setChecked(fileTypes_.SearchPNG);
+    HEICCheckBox->setChecked(fileTypes_.SearchHEIC);
+    AVIFCheckBox->setChecked(fileTypes_.SearchAVIF);
+    WebPCheckBox->setChecked(fileTypes_.SearchWebP);
+    TIFFCheckBox->setChecked(fileTypes_.SearchTIFF);
+    JXLCheckBox->setChecked(fileTypes_.SearchJXL);
+    RAWCheckBox->setChecked(fileTypes_.SearchRAW);
     CacheCheckBox->setChecked(cache_.Use);
     ShowCacheSize();
 }
@@ -108,6 +120,12 @@ void TSettingsForm::OKButtonClick()
     fileTypes_.SearchBMP = BMPCheckBox->isChecked();
     fileTypes_.SearchGIF = GIFCheckBox->isChecked();
     fileTypes_.SearchPNG = PNGCheckBox->isChecked();
+    fileTypes_.SearchHEIC = HEICCheckBox->isChecked();
+    fileTypes_.SearchAVIF = AVIFCheckBox->isChecked();
+    fileTypes_.SearchWebP = WebPCheckBox->isChecked();
+    fileTypes_.SearchTIFF = TIFFCheckBox->isChecked();
+    fileTypes_.SearchJXL = JXLCheckBox->isChecked();
+    fileTypes_.SearchRAW = RAWCheckBox->isChecked();
     cache_.Use = CacheCheckBox->isChecked();
     accept();
 }

@@ -42,6 +42,13 @@ private:
     QCheckBox* JPGCheckBox;
     QCheckBox* GIFCheckBox;
     QCheckBox* PNGCheckBox;
+    // Today's photo types, in two further columns beside the four of old.
+    QCheckBox* HEICCheckBox;
+    QCheckBox* AVIFCheckBox;
+    QCheckBox* WebPCheckBox;
+    QCheckBox* TIFFCheckBox;
+    QCheckBox* JXLCheckBox;
+    QCheckBox* RAWCheckBox;
     QGroupBox* CacheGroupBox;
     QCheckBox* CacheCheckBox;
     QPushButton* ForgetCacheButton;

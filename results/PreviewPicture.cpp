@@ -2,6 +2,7 @@
 
 #include "engine/picture/PictureFile.h"
 #include "engine/picture/PictureTypes.h"
+#include "results/PhotoPreview.h"
 #include "results/PreviewGeometry.h"
 
 #include <QByteArray>
@@ -9,6 +10,8 @@
 #include <QImageReader>
 
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace orvanel {
 
@@ -30,29 +33,54 @@ QByteArray DecoderFor(PictureType type)
         return "gif";
     case PictureType::Png:
         return "png";
+    case PictureType::Heic:
+    case PictureType::Avif:
+    case PictureType::Webp:
+    case PictureType::Tiff:
+    case PictureType::Jxl:
+    case PictureType::Raw:  // decoded by the engine, see PhotoPreview.h
     case PictureType::Unknown:
         break;
     }
     return {};
 }
 
-// The picture at `path` decoded; throws PictureError saying why it cannot be.
+bool IsPhotoType(PictureType type)
+{
+    return type == PictureType::Heic || type == PictureType::Avif || type == PictureType::Webp ||
+        type == PictureType::Tiff || type == PictureType::Jxl || type == PictureType::Raw;
+}
+
+// The picture at `path` decoded upright; throws PictureError saying why it
+// cannot be.
 PreviewPicture Decode(const std::string& path, QSize bound)
 {
-    const QByteArray decoder = DecoderFor(PictureTypeOf(path));
+    const PictureType type = PictureTypeOf(path);
+    if (IsPhotoType(type)) {
+        DecodeBudget unlimited;
+        const std::vector<std::uint8_t> data = ReadPictureFile(path, unlimited);
+        PhotoPreview photo = DecodePhotoPreview(type, data, bound);
+        return {std::move(photo.image), photo.fullSize, std::nullopt};
+    }
+    const QByteArray decoder = DecoderFor(type);
     if (decoder.isEmpty())
         throw PictureError("No decoder for this file extension.");
     QFile file;
     file.open(OpenPictureFile(path), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     QImageReader reader(&file, decoder);
     reader.setAutoDetectImageFormat(false);
-    const QSize fullSize = reader.size();
-    if (!fullSize.isValid())
+    // A JPEG from a camera held on its side shows upright; the scaled size is
+    // asked for as stored, since the turn comes after the decode.
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (!stored.isValid())
         throw PictureError(reader.errorString().toStdString());
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const QSize fullSize = turned ? stored.transposed() : stored;
     if (bound.isValid()) {
         const QSize shown = FitPictureSize(fullSize, bound);
         if (shown != fullSize && !shown.isEmpty())
-            reader.setScaledSize(shown);
+            reader.setScaledSize(turned ? shown.transposed() : shown);
     }
     QImage image = reader.read();
     if (image.isNull())

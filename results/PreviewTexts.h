@@ -9,7 +9,7 @@
 
 namespace orvanel {
 
-// "JPG  220 x 290  17 KB": type, two blanks, the decoded width " x " height,
+// "JPG  220 x 290  17 KB", "HEIC  4032 x 3024  2 MB": type, two blanks, the decoded width " x " height,
 // two blanks, the catalogued file size.
 std::string PreviewCaption(const std::string& fileName, int width, int height, std::int64_t fileSize,
                            const std::string& decimalSeparator);

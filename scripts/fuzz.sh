@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes one picture decoder, or the whole normaliser, with libFuzzer:
 #
-#   scripts/fuzz.sh TARGET SECONDS   TARGET: bmp, gif, png, jpeg or normaliser
+#   scripts/fuzz.sh TARGET SECONDS   TARGET: bmp, gif, png, jpeg, heif, webp, tiff, jxl, raw or normaliser
 #   scripts/fuzz.sh replay           every committed corpus through its target
 #
 # The targets are built with clang, AddressSanitizer and UndefinedBehavior-
@@ -10,7 +10,7 @@
 # build-fuzz/findings/ and ends the run with a failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-targets=(bmp gif png jpeg normaliser)
+targets=(bmp gif png jpeg normaliser heif webp tiff jxl raw)
 
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DORVANEL_FUZZ=ON -DORVANEL_SANITIZE=ON >/dev/null

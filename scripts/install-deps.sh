@@ -6,11 +6,12 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libjpeg62-turbo-dev libpng-dev libgif-dev libsqlite3-dev
+  libheif-dev libwebp-dev libtiff-dev libjxl-dev libraw-dev
   libgtest-dev libgmock-dev
   xvfb xauth xdotool x11-utils imagemagick fonts-wine
   dpkg-dev file desktop-file-utils appstream lintian
   dbus-daemon at-spi2-core python3-pyatspi
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format clang-tidy
   qemu-user
   # The arm64 build and its run under an emulator (scripts/test-arm64.sh).
   g++-aarch64-linux-gnu ccache

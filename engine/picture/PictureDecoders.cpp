@@ -1,5 +1,7 @@
 #include "engine/picture/PictureDecoders.h"
 
+#include "engine/picture/DecodedPixels.h"
+
 #include <gif_lib.h>
 #include <png.h>
 
@@ -34,17 +36,6 @@ struct ByteSource {
         return count;
     }
 };
-
-RgbImage BlankImage(int width, int height, DecodeBudget& budget)
-{
-    CheckDecodedSize(width, height);
-    budget.Claim(DecodedBytes(width, height));
-    RgbImage image;
-    image.width = width;
-    image.height = height;
-    image.pixels.assign(std::size_t(width) * height * 3, 0);
-    return image;
-}
 
 // giflib may fail without setting an error code, and has no text for it.
 [[noreturn]] void ThrowGifFailure(int code)
@@ -233,16 +224,6 @@ int ReadPngHeader(PngReader& reader, png_uint_32& width, png_uint_32& height)
     width = png_get_image_width(reader.png, reader.info);
     height = png_get_image_height(reader.png, reader.info);
     return passes;
-}
-
-// Composites one row of RGBA onto black; `rgb` may start where `rgba` does.
-void CompositeOntoBlack(const std::uint8_t* rgba, std::uint8_t* rgb, std::size_t width)
-{
-    for (std::size_t i = 0; i < width; ++i, rgba += 4, rgb += 3) {
-        const unsigned alpha = rgba[3];
-        for (int k = 0; k < 3; ++k)
-            rgb[k] = static_cast<std::uint8_t>((rgba[k] * alpha + 127) / 255);
-    }
 }
 
 // A picture without interlacing is read row by row through `rowBuffer`;

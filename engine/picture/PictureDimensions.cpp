@@ -135,6 +135,12 @@ std::optional<PixelSize> ReadPixelSize(const std::string& path)
         return GifSize(file);
     case PictureType::Bmp:
         return BmpSize(file);
+    case PictureType::Heic:
+    case PictureType::Avif:
+    case PictureType::Webp:
+    case PictureType::Tiff:
+    case PictureType::Jxl:
+    case PictureType::Raw:  // their sizes are not read here yet
     case PictureType::Unknown:
         break;
     }

@@ -45,6 +45,12 @@ bool BeginsLike(PictureType type, std::span<const std::uint8_t> first)
         return startsWith({'G', 'I', 'F'});
     case PictureType::Png:
         return startsWith({0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'});
+    case PictureType::Heic:
+    case PictureType::Avif:
+    case PictureType::Webp:
+    case PictureType::Tiff:
+    case PictureType::Jxl:
+    case PictureType::Raw:  // their libraries tell junk themselves
     case PictureType::Unknown:
         break;
     }
@@ -135,7 +141,40 @@ PictureType PictureTypeOf(const std::string& path)
         return PictureType::Gif;
     if (type == "PNG")
         return PictureType::Png;
+    if (type == "HEIC" || type == "HEIF")
+        return PictureType::Heic;
+    if (type == "AVIF")
+        return PictureType::Avif;
+    if (type == "WEBP")
+        return PictureType::Webp;
+    if (type == "TIF" || type == "TIFF")
+        return PictureType::Tiff;
+    if (type == "JXL")
+        return PictureType::Jxl;
+    for (const char* raw : {"DNG", "CR2", "CR3", "NEF", "NRW", "ARW", "ORF", "RW2", "RAF", "PEF", "SRW"})
+        if (type == raw)
+            return PictureType::Raw;
     return PictureType::Unknown;
+}
+
+std::string PictureTypeName(PictureType type)
+{
+    switch (type) {
+    case PictureType::Heic:
+        return "HEIC";
+    case PictureType::Avif:
+        return "AVIF";
+    case PictureType::Webp:
+        return "WebP";
+    case PictureType::Tiff:
+        return "TIFF";
+    case PictureType::Jxl:
+        return "JPEG XL";
+    case PictureType::Raw:
+        return "RAW";
+    default:
+        return {};
+    }
 }
 
 int OpenPictureFile(const std::string& path)

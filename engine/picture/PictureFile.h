@@ -12,15 +12,21 @@
 
 namespace orvanel {
 
-enum class PictureType { Unknown, Jpeg, Bmp, Gif, Png };
+enum class PictureType { Unknown, Jpeg, Bmp, Gif, Png, Heic, Avif, Webp, Tiff, Jxl, Raw };
 
 // The name's extension without its dot, ASCII letters in upper case: "JPG" for
 // "a.jpg", "JPEG" for "b.JPEG", empty for a name without a dot. Only the last
 // path component counts.
 std::string PictureTypeText(const std::string& path);
 
-// The decoder the extension names: JPG and JPEG, BMP, GIF and PNG in any case.
+// The decoder the extension names, in any case: JPG and JPEG, BMP, GIF, PNG;
+// HEIC and HEIF, AVIF, WEBP, TIF and TIFF, JXL, and the camera RAW files DNG,
+// CR2, CR3, NEF, NRW, ARW, ORF, RW2, RAF, PEF and SRW.
 PictureType PictureTypeOf(const std::string& path);
+
+// The name the preview gives the later types ("HEIC", "AVIF", "WebP", "TIFF",
+// "JPEG XL", "RAW"); empty for the first four, which show their extension.
+std::string PictureTypeName(PictureType type);
 
 // Files above this size are not read: no picture within the size bound needs
 // that much, and nothing larger is held in memory.

@@ -2,6 +2,7 @@
 
 #include "engine/picture/JpegCodec.h"
 #include "engine/picture/PictureDecoders.h"
+#include "engine/picture/PhotoDecoders.h"
 #include "engine/picture/PictureFile.h"
 #include "engine/picture/PictureProcessing.h"
 
@@ -11,6 +12,28 @@
 namespace orvanel {
 
 namespace {
+
+// Every type but JPEG and RAW, decoded whole, as stored.
+RgbImage DecodeFullSize(PictureType type, std::span<const std::uint8_t> data, DecodeBudget& budget)
+{
+    switch (type) {
+    case PictureType::Bmp:
+        return DecodeBmp(data, budget);
+    case PictureType::Gif:
+        return DecodeGif(data, budget);
+    case PictureType::Heic:
+    case PictureType::Avif:
+        return DecodeHeif(data, budget);
+    case PictureType::Webp:
+        return DecodeWebp(data, budget);
+    case PictureType::Tiff:
+        return DecodeTiff(data, budget);
+    case PictureType::Jxl:
+        return DecodeJxl(data, budget);
+    default:
+        return DecodePng(data, budget);
+    }
+}
 
 // Tiles of a picture too wide or too tall for one JPEG are this long at most:
 // a multiple of 16, so that every tile but the last covers whole blocks of
@@ -52,9 +75,16 @@ RgbImage LoadEighthScale(const std::string& path, DecodeBudget& budget)
     if (type == PictureType::Jpeg)
         return DecodeJpegEighth(data, budget);
 
-    RgbImage full = type == PictureType::Bmp ? DecodeBmp(data, budget)
-        : type == PictureType::Gif           ? DecodeGif(data, budget)
-                                             : DecodePng(data, budget);
+    RgbImage full;
+    if (type == PictureType::Raw) {
+        RawPicture raw = DecodeRaw(data, budget);
+        data = {};
+        if (!raw.jpeg.empty())  // the camera's own JPEG, taken as a JPEG file is
+            return DecodeJpegEighth(raw.jpeg, budget);
+        full = std::move(raw.pixels);
+    } else {
+        full = DecodeFullSize(type, data, budget);
+    }
     data = {};  // each large buffer goes as soon as the next one is made
     return ThroughJpeg(full, budget);
 }

@@ -22,6 +22,25 @@ constexpr FileMask FileMasks[] = {
     {"*.jp*g", &FileTypes::SearchJPG},
     {"*.gif", &FileTypes::SearchGIF},
     {"*.png", &FileTypes::SearchPNG},
+    // The types beyond the four above, after them in every folder.
+    {"*.heic", &FileTypes::SearchHEIC},
+    {"*.heif", &FileTypes::SearchHEIC},
+    {"*.avif", &FileTypes::SearchAVIF},
+    {"*.webp", &FileTypes::SearchWebP},
+    {"*.tif", &FileTypes::SearchTIFF},
+    {"*.tiff", &FileTypes::SearchTIFF},
+    {"*.jxl", &FileTypes::SearchJXL},
+    {"*.dng", &FileTypes::SearchRAW},
+    {"*.cr2", &FileTypes::SearchRAW},
+    {"*.cr3", &FileTypes::SearchRAW},
+    {"*.nef", &FileTypes::SearchRAW},
+    {"*.nrw", &FileTypes::SearchRAW},
+    {"*.arw", &FileTypes::SearchRAW},
+    {"*.orf", &FileTypes::SearchRAW},
+    {"*.rw2", &FileTypes::SearchRAW},
+    {"*.raf", &FileTypes::SearchRAW},
+    {"*.pef", &FileTypes::SearchRAW},
+    {"*.srw", &FileTypes::SearchRAW},
 };
 
 class FolderWalk {

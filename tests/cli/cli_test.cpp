@@ -33,14 +33,21 @@ TEST(CommandLine, Arguments)
 
     const ParsedCommandLine plain = parse({"a", "b"});
     ASSERT_TRUE(plain.options);
-    EXPECT_TRUE(plain.options->searchJpg && plain.options->searchBmp);
-    EXPECT_FALSE(plain.options->searchGif || plain.options->searchPng || plain.options->json);
+    EXPECT_TRUE(plain.options->types.SearchJPG && plain.options->types.SearchBMP);
+    EXPECT_FALSE(plain.options->types.SearchGIF || plain.options->types.SearchPNG || plain.options->json);
+    EXPECT_FALSE(plain.options->types.SearchHEIC || plain.options->types.SearchTIFF || plain.options->types.SearchRAW);
     EXPECT_EQ(plain.options->folders, (std::vector<std::string>{"a", "b"}));
 
     const ParsedCommandLine typed = parse({"--types", "png,gif", "--json", "--signatures", "x"});
     ASSERT_TRUE(typed.options);
-    EXPECT_TRUE(typed.options->searchPng && typed.options->searchGif && typed.options->signatures);
-    EXPECT_FALSE(typed.options->searchJpg || typed.options->searchBmp);
+    EXPECT_TRUE(typed.options->types.SearchPNG && typed.options->types.SearchGIF && typed.options->signatures);
+    EXPECT_FALSE(typed.options->types.SearchJPG || typed.options->types.SearchBMP);
+
+    const ParsedCommandLine photos = parse({"--types", "heic,avif,webp,tiff,jxl,raw", "x"});
+    ASSERT_TRUE(photos.options);
+    const FileTypes& t = photos.options->types;
+    EXPECT_TRUE(t.SearchHEIC && t.SearchAVIF && t.SearchWebP && t.SearchTIFF && t.SearchJXL && t.SearchRAW);
+    EXPECT_FALSE(t.SearchJPG || t.SearchBMP || t.SearchGIF || t.SearchPNG);
 
     const ParsedCommandLine odd = parse({"--types=jpg", "--", "--odd-folder", "caf\xe9"});
     ASSERT_TRUE(odd.options);
@@ -203,7 +210,7 @@ TEST(Scanner, HelpAndVersionGoToStandardOutput)
 TEST(Scanner, BadArgumentsExitWithUsageOnStandardError)
 {
     for (const QStringList& arguments :
-         {QStringList{"--types", "tiff", "/tmp"}, QStringList{"--bogus", "/tmp"}, QStringList{""}, QStringList{},
+         {QStringList{"--types", "tga", "/tmp"}, QStringList{"--bogus", "/tmp"}, QStringList{""}, QStringList{},
           QStringList{"--keep", "pixels", "/tmp"}, QStringList{"--keep", "pixels,largest", "--json", "/tmp"},
           QStringList{"--min-similarity", "0", "--json", "/tmp"}, QStringList{"--protect", "", "--trash", "/tmp"}}) {
         const ScannerRun run = RunScanner(arguments);

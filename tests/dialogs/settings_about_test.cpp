@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <utility>
+
 using namespace orvanel;
 
 // Receives the links the About dialog opens, in place of the desktop.
@@ -66,6 +68,15 @@ void SettingsAboutTest::firstShowingTicksJpgAndBmp()
     QVERIFY(!Box(form, "GIFCheckBox")->isChecked());
     QVERIFY(!Box(form, "PNGCheckBox")->isChecked());
     QCOMPARE(Box(form, "GIFCheckBox")->text(), QStringLiteral(" GIF"));
+    // Today's photo types are there, each off until chosen.
+    const std::pair<const char*, const char*> photoTypes[] = {{"HEICCheckBox", " HEIC"},   {"AVIFCheckBox", " AVIF"},
+                                                              {"WebPCheckBox", " WebP"},   {"TIFFCheckBox", " TIFF"},
+                                                              {"JXLCheckBox", " JPEG XL"}, {"RAWCheckBox", " RAW"}};
+    for (const auto& [name, caption] : photoTypes) {
+        QVERIFY2(Box(form, name) && !Box(form, name)->isChecked(), name);
+        QCOMPARE(Box(form, name)->text(), QString::fromLatin1(caption));
+        QVERIFY(!Box(form, name)->geometry().intersects(Box(form, "PNGCheckBox")->geometry()));
+    }
 }
 
 void SettingsAboutTest::onlyOkStoresTheBoxes_data()
@@ -87,6 +98,7 @@ void SettingsAboutTest::onlyOkStoresTheBoxes()
     form.show();
     Box(form, "GIFCheckBox")->setChecked(true);
     Box(form, "JPGCheckBox")->setChecked(false);
+    Box(form, "RAWCheckBox")->setChecked(true);
     Box(form, "CacheCheckBox")->setChecked(false);
     if (closing.isEmpty())
         form.close();
@@ -96,12 +108,14 @@ void SettingsAboutTest::onlyOkStoresTheBoxes()
 
     QCOMPARE(fileTypes.SearchGIF, stored);
     QCOMPARE(fileTypes.SearchJPG, !stored);
+    QCOMPARE(fileTypes.SearchRAW, stored);
     QVERIFY(fileTypes.SearchBMP);
     QCOMPARE(cache.Use, !stored);
     // The next showing reloads the boxes from the flags.
     form.show();
     QCOMPARE(Box(form, "GIFCheckBox")->isChecked(), stored);
     QCOMPARE(Box(form, "JPGCheckBox")->isChecked(), !stored);
+    QCOMPARE(Box(form, "RAWCheckBox")->isChecked(), stored);
     QCOMPARE(Box(form, "CacheCheckBox")->isChecked(), !stored);
 }
 

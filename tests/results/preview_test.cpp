@@ -8,10 +8,14 @@
 #include "results/PreviewGeometry.h"
 #include "results/PreviewLoader.h"
 #include "results/PreviewPicture.h"
+#include "tests/engine/PhotoPictureBytes.h"
+#include "tests/engine/PictureBytes.h"
 
 #include <QPainter>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QBuffer>
+#include <QImageWriter>
 #include <QTest>
 
 #include <fcntl.h>
@@ -66,6 +70,8 @@ private slots:
     void largePhotosPreviewAtTheirTrueSize_data();
     void largePhotosPreviewAtTheirTrueSize();
     void onlyTheNewestLoadIsDelivered();
+    void photoTypesShowUprightWithTheirNames_data();
+    void photoTypesShowUprightWithTheirNames();
 
 private:
     QTemporaryDir dir_;
@@ -309,6 +315,79 @@ void PreviewTest::onlyTheNewestLoadIsDelivered()
     QVERIFY(!loader.Pending());
     QTest::qWait(200);
     QCOMPARE(delivered.size(), std::size_t(1));
+}
+
+namespace {
+
+// A 60 x 40 picture, black with a white mark at its top left.
+QImage MarkedPicture()
+{
+    QImage image(60, 40, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    for (int y = 0; y < 14; ++y)
+        for (int x = 0; x < 20; ++x)
+            image.setPixelColor(x, y, Qt::white);
+    return image;
+}
+
+}  // namespace
+
+void PreviewTest::photoTypesShowUprightWithTheirNames_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("typeName");
+    QTest::addColumn<bool>("turned");  // stored with orientation 6: a quarter turn clockwise
+    const QImage marked = MarkedPicture();
+    const auto bytes = [](const std::string& s) { return QByteArray(s.data(), qsizetype(s.size())); };
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setTransformation(QImageIOHandler::TransformationRotate90);
+        writer.setQuality(95);
+        writer.write(marked);
+    }
+    QTest::newRow("jpeg") << "a.jpg" << jpeg << "JPG" << true;
+    QTest::newRow("webp") << "a.webp" << bytes(test::Webp(marked, true, 1, 6)) << "WebP" << true;
+    QTest::newRow("tiff") << "a.tif" << bytes(test::Tiff(marked, {.orientation = 6})) << "TIFF" << true;
+    QTest::newRow("heic") << "a.heic" << bytes(test::Heic(marked)) << "HEIC" << false;
+    QTest::newRow("avif") << "a.avif" << bytes(test::Avif(marked)) << "AVIF" << false;
+    QTest::newRow("jxl") << "a.jxl" << bytes(test::Jxl(marked, true)) << "JPEG XL" << false;
+    QTest::newRow("dng") << "a.dng" << bytes(test::Dng(marked)) << "RAW" << false;
+}
+
+// Each photo type previews upright with its type's name and its own size; a
+// picture larger than the room is scaled down.
+void PreviewTest::photoTypesShowUprightWithTheirNames()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, typeName);
+    QFETCH(bool, turned);
+    const std::string path = dir_.path().toStdString() + "/" + fileName.toStdString();
+    std::ofstream(path, std::ios::binary).write(bytes.constData(), bytes.size());
+    Catalogue catalogue;
+    FillPictures(catalogue, {path, path});
+    catalogue.PicList[0].Size = catalogue.PicList[1].Size = 100;
+    SetPairs(catalogue, {{0, 1, 60}});
+    const PairPreviewContent content = LoadPairPreview(PairPreviewRequestFor(catalogue, 0, {30, 30}, QLocale::c()));
+    const PreviewSideContent& side = content.sides[0];
+    QVERIFY(side.Loaded());
+    const bool raw = typeName == QLatin1String("RAW");  // a sensor of twice the picture's size
+    const QSize full = raw ? QSize(120, 80) : QSize(60, 40);
+    QCOMPARE(side.fullSize, turned ? full.transposed() : full);
+    QCOMPARE(side.caption,
+             QStringLiteral("%1  %2 x %3  100 B").arg(typeName).arg(side.fullSize.width()).arg(side.fullSize.height()));
+    QCOMPARE(side.image.size(), turned ? QSize(20, 30) : QSize(30, 20));
+    // The mark: top left as stored; top right once turned a quarter clockwise.
+    const QPoint mark = turned ? QPoint(side.image.width() - 5, 4) : QPoint(4, 4);
+    const QPoint dark = turned ? QPoint(4, 4) : QPoint(side.image.width() - 5, 4);
+    if (!raw) {  // the half-size development of a RAW file is not a faithful copy
+        QVERIFY2(qGray(side.image.pixel(mark)) > 128, "the mark is not where it should be");
+        QVERIFY(qGray(side.image.pixel(dark)) < 128);
+    }
 }
 
 }  // namespace orvanel

@@ -29,6 +29,13 @@ TEST(PreviewTexts, CaptionAndPercentage)
     EXPECT_EQ(PreviewCaption("photo.jpg", 220, 290, 17 * 1024, "."), "JPG  220 x 290  17 KB");
     EXPECT_EQ(PreviewCaption("b.JPEG", 1, 2, 100, "."), "JPEG  1 x 2  100 B");
     EXPECT_EQ(PreviewCaption("c.jpeg", 4000, 3000, 1572864, ","), "JPEG  4000 x 3000  1,50 MB");
+    // Today's photo types go by their names, whatever the extension.
+    EXPECT_EQ(PreviewCaption("IMG_1.HEIC", 3024, 4032, 2 * 1048576, "."), "HEIC  3024 x 4032  2.00 MB");
+    EXPECT_EQ(PreviewCaption("a.heif", 1, 2, 100, "."), "HEIC  1 x 2  100 B");
+    EXPECT_EQ(PreviewCaption("a.webp", 1, 2, 100, "."), "WebP  1 x 2  100 B");
+    EXPECT_EQ(PreviewCaption("a.tif", 1, 2, 100, "."), "TIFF  1 x 2  100 B");
+    EXPECT_EQ(PreviewCaption("a.jxl", 1, 2, 100, "."), "JPEG XL  1 x 2  100 B");
+    EXPECT_EQ(PreviewCaption("a.NEF", 1, 2, 100, "."), "RAW  1 x 2  100 B");
     EXPECT_EQ(PictureTypeText(".hidden.jpg"), "JPG");
     EXPECT_EQ(PictureTypeText("a.jp.png"), "PNG");
     EXPECT_EQ(PictureTypeText("x.b\xC3\xA9p"), "B\xC3\xA9P");  // only ASCII letters change

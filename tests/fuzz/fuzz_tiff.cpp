@@ -1,0 +1,18 @@
+// Any bytes given to the TIFF decoder, as stored and upright: a picture or a
+// PictureError, nothing else.
+
+#include "tests/fuzz/FuzzAllowance.h"
+#include "engine/picture/PhotoDecoders.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    for (const orvanel::Orientation orientation : {orvanel::Orientation::AsStored, orvanel::Orientation::Upright}) {
+        orvanel::fuzz::FuzzAllowance allowance;
+        orvanel::DecodeBudget budget(allowance);
+        try {
+            orvanel::DecodeTiff({data, size}, budget, orientation);
+        } catch (const orvanel::PictureError&) {
+        }
+    }
+    return 0;
+}
