@@ -76,16 +76,41 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     using namespace orvanel;
     const std::vector<Format> formats = {
-        {"HEIC", "p.heic", [](const QImage& p) { return test::Heic(p); }, [](auto d) { DecodeBudget budget; DecodeHeif(d, budget); }},
-        {"AVIF", "p.avif", [](const QImage& p) { return test::Avif(p); }, [](auto d) { DecodeBudget budget; DecodeHeif(d, budget); }},
-        {"WebP lossy", "p.webp", [](const QImage& p) { return test::Webp(p, false); }, [](auto d) { DecodeBudget budget; DecodeWebp(d, budget); }},
+        {"HEIC", "p.heic", [](const QImage& p) { return test::Heic(p); },
+         [](auto d) {
+             DecodeBudget budget;
+             DecodeHeif(d, budget);
+         }},
+        {"AVIF", "p.avif", [](const QImage& p) { return test::Avif(p); },
+         [](auto d) {
+             DecodeBudget budget;
+             DecodeHeif(d, budget);
+         }},
+        {"WebP lossy", "p.webp", [](const QImage& p) { return test::Webp(p, false); },
+         [](auto d) {
+             DecodeBudget budget;
+             DecodeWebp(d, budget);
+         }},
         {"TIFF LZW", "p.tif", [](const QImage& p) { return test::Tiff(p, {.compression = COMPRESSION_LZW}); },
-         [](auto d) { DecodeBudget budget; DecodeTiff(d, budget); }},
-        {"JPEG XL", "p.jxl", [](const QImage& p) { return test::Jxl(p, false); }, [](auto d) { DecodeBudget budget; DecodeJxl(d, budget); }},
+         [](auto d) {
+             DecodeBudget budget;
+             DecodeTiff(d, budget);
+         }},
+        {"JPEG XL", "p.jxl", [](const QImage& p) { return test::Jxl(p, false); },
+         [](auto d) {
+             DecodeBudget budget;
+             DecodeJxl(d, budget);
+         }},
         {"RAW half size", "p.dng", [](const QImage& p) { return test::Dng(p.scaled(p.size() / 2)); },
-         [](auto d) { DecodeBudget budget; DecodeRaw(d, budget); }},
+         [](auto d) {
+             DecodeBudget budget;
+             DecodeRaw(d, budget);
+         }},
         {"RAW preview", "q.dng", [](const QImage& p) { return test::Dng(p.scaled(p.size() / 2), test::Jpeg(p, {})); },
-         [](auto d) { DecodeBudget budget; DecodeRaw(d, budget); }},
+         [](auto d) {
+             DecodeBudget budget;
+             DecodeRaw(d, budget);
+         }},
     };
     QTemporaryDir dir;
     std::printf("%-14s %5s %10s %11s %6s\n", "format", "MP", "decode s", "analysis s", "ratio");
