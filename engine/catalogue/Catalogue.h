@@ -16,7 +16,8 @@
 
 namespace orvanel {
 
-enum class TCCVStage : std::uint8_t { None = 0, OnlyTotal = 1, Full = 2 };
+// The numbers are stored in the analysis cache.
+enum class TCCVStage : std::uint8_t { None = 0, Full = 2 };
 
 struct TPicInfo {
     std::int64_t Size = 0;  // bytes
