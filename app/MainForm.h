@@ -203,7 +203,7 @@ private:
     // Clean-up: enabled in idle mode when there are pairs; undo when the last
     // clean-up moved files.
     void UpdateCleanupActions();
-    void FinishCleanup(const CleanupReport& report);
+    void FinishCleanup(CleanupReport report);
 
     // The progress of the running search, or of the last one, as shown.
     struct ShownCounts {

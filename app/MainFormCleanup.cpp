@@ -53,26 +53,32 @@ void TMainForm::CleanUpDuplicates1Click()
     connect(progress, &CleanupProgressDialog::CancelRequested, job, &CleanupJob::Cancel);
     progress->open();
     busyWork_.Run(job->Run(catalogue_, std::move(plan), dialog.ChosenDestination()),
-                  [this, job, progress](const CleanupReport& report) {
+                  [this, job, progress](CleanupReport report) {
                       progress->deleteLater();
                       job->deleteLater();
-                      FinishCleanup(report);
+                      FinishCleanup(std::move(report));
                   });
 }
 
-void TMainForm::FinishCleanup(const CleanupReport& report)
+void TMainForm::FinishCleanup(CleanupReport report)
 {
-    // The moved pictures leave the results as after a single move.
+    // The moved pictures leave the results as after a single move, in one
+    // reset of the list. The window never left idle mode (the busy state only
+    // locked it), so there is no mode switch and none of its pause: the
+    // window stays responsive however many pairs go.
     const int selected = SelectedPairRow();
     ListView1->setUpdatesEnabled(false);
     RemovePicturesFromResults(catalogue_, report.MovedPictures());
     PairModel->resetToPairCount();
     ListView1->selectPairRow(SelectionAfterRemoval(selected, catalogue_.PairCount()));
     ListView1->setUpdatesEnabled(true);
-    lastCleanup_ = report.moved;
-    EnterIdleMode();
+    const QString summary = CleanupSummaryText(report);
+    const bool allMoved = report.skipped.empty();
+    lastCleanup_ = std::move(report.moved);
+    UpdateFileButtons();
+    UpdateCleanupActions();
     ListView1Click();
-    ShowMessage(report.skipped.empty() ? MessageKind::Information : MessageKind::Error, CleanupSummaryText(report));
+    ShowMessage(allMoved ? MessageKind::Information : MessageKind::Error, summary);
 }
 
 void TMainForm::UndoCleanUp1Click()

@@ -13,7 +13,9 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace orvanel {
 
@@ -50,7 +52,7 @@ QString PathText(const std::string& path)
 CleanupDialog::CleanupDialog(const Catalogue& catalogue, std::vector<std::string> folderRows, FolderPicker pickFolder,
                              QWidget* parent)
     : QDialog(parent), catalogue_(catalogue), folderRows_(std::move(folderRows)), pickFolder_(std::move(pickFolder)),
-      facts_(GatherPictureFacts(catalogue, folderRows_))
+      facts_(std::make_shared<PictureFactsTable>(GatherFactsWithoutPixelSizes(catalogue, folderRows_)))
 {
     setWindowTitle(tr("Clean Up Duplicates"));
     setObjectName(QStringLiteral("CleanupDialog"));
@@ -73,7 +75,7 @@ CleanupDialog::CleanupDialog(const Catalogue& catalogue, std::vector<std::string
 
     summary_ = new QLabel(this);
     summary_->setObjectName(QStringLiteral("CleanupSummary"));
-    model_ = new CleanupPlanModel(catalogue_, facts_, this);
+    model_ = new CleanupPlanModel(catalogue_, this);
     files_ = new QTableView(this);
     files_->setAccessibleName(tr("Files to move"));
     files_->setModel(model_);
@@ -119,9 +121,38 @@ CleanupDialog::CleanupDialog(const Catalogue& catalogue, std::vector<std::string
     connect(minimumSimilarity_, &QSpinBox::valueChanged, this, &CleanupDialog::Replan);
     connect(model_, &CleanupPlanModel::TicksChanged, this, &CleanupDialog::ShowSummary);
     Replan();
+    StartReadingPixelSizes();
 }
 
-CleanupDialog::~CleanupDialog() = default;
+CleanupDialog::~CleanupDialog()
+{
+    // The background work reads the catalogue, which may go with the dialog.
+    reading_->stop = true;
+    readingDone_.waitForFinished();
+    planning_.waitForFinished();
+}
+
+void CleanupDialog::StartReadingPixelSizes()
+{
+    reading_ = std::make_shared<PixelSizeReading>();
+    readingShown_ = new QTimer(this);
+    readingShown_->setInterval(100);
+    connect(readingShown_, &QTimer::timeout, this, &CleanupDialog::ShowSummary);
+    readingShown_->start();
+    QFuture<PictureFactsTable> reading =
+        QtConcurrent::run([&catalogue = catalogue_, table = *facts_, reading = reading_]() mutable {
+            ReadPixelSizes(catalogue, table, *reading);
+            return table;
+        });
+    readingDone_ = QFuture<void>(reading);
+    reading.then(this, [this](PictureFactsTable table) {
+        readingShown_->stop();
+        if (!table.pixelSizesRead)
+            return;
+        facts_ = std::make_shared<const PictureFactsTable>(std::move(table));
+        Replan();
+    });
+}
 
 QWidget* CleanupDialog::CreateRules()
 {
@@ -212,16 +243,51 @@ CleanupSettings CleanupDialog::Settings() const
 
 void CleanupDialog::Replan()
 {
-    const CleanupSettings settings = Settings();
-    model_->SetPlan(PlanCleanup(catalogue_, facts_, settings));
-    leftOut_->setText(tr("%1 pairs below it are left out").arg(model_->Plan().pairsLeftOut));
+    planReady_ = false;
+    ShowSummary();
+    if (planInFlight_)
+        planAgain_ = true;
+    else
+        StartPlanning();
+}
+
+void CleanupDialog::StartPlanning()
+{
+    planInFlight_ = true;
+    planAgain_ = false;
+    QFuture<CleanupPlan> planning = QtConcurrent::run([&catalogue = catalogue_, facts = facts_, settings = Settings()] {
+        return PlanCleanup(catalogue, *facts, settings);
+    });
+    planning_ = QFuture<void>(planning);
+    planning.then(this, [this, facts = facts_](CleanupPlan plan) {
+        planInFlight_ = false;
+        // A plan for choices or facts that have changed since is dropped.
+        if (planAgain_)
+            StartPlanning();
+        else
+            ShowPlan(std::move(plan), facts);
+    });
+}
+
+void CleanupDialog::ShowPlan(CleanupPlan plan, std::shared_ptr<const PictureFactsTable> facts)
+{
+    planReady_ = facts->pixelSizesRead;
+    leftOut_->setText(tr("%1 pairs below it are left out").arg(plan.pairsLeftOut));
+    model_->SetPlan(std::move(plan), std::move(facts));
 }
 
 void CleanupDialog::ShowSummary()
 {
-    summary_->setText(PlanSummaryText(model_->TickedCount(), model_->TickedBytes()));
-    moveToTrash_->setEnabled(model_->TickedCount() > 0);
-    moveToFolder_->setEnabled(model_->TickedCount() > 0);
+    // The summary speaks of a plan only once it can be carried out.
+    if (!facts_->pixelSizesRead)
+        summary_->setText(
+            ReadingPixelSizesText(reading_ ? reading_->done.load() : 0, static_cast<int>(facts_->paired.size())));
+    else if (!planReady_)
+        summary_->setText(tr("Working out the plan…"));
+    else
+        summary_->setText(PlanSummaryText(model_->TickedCount(), model_->TickedBytes()));
+    moveToTrash_->setEnabled(planReady_ && model_->TickedCount() > 0);
+    moveToFolder_->setEnabled(planReady_ && model_->TickedCount() > 0);
 }
 
 void CleanupDialog::MoveToFolderClicked()
@@ -235,7 +301,7 @@ void CleanupDialog::MoveToFolderClicked()
 
 CleanupPlan CleanupDialog::ChosenPlan() const
 {
-    return model_->TickedPlan();
+    return planReady_ ? model_->TickedPlan() : CleanupPlan{};
 }
 
 }  // namespace orvanel

@@ -5,16 +5,26 @@
 // similarity, unticks files to keep them, and chooses between the Trash and a
 // folder. A double click on a file asks the main window to show its pair.
 //
+// The dialog opens at once, and its window's thread never waits on the
+// files or on a large plan: the pictures' pixel sizes are read from their
+// headers in the background, and every plan is made in the background and
+// swapped in. Until all sizes are known the plan shown is provisional (the
+// pixel rule cannot tell pictures apart yet) and its rows cannot be unticked;
+// nothing can be moved until the plan shown is the one for every fact and the
+// current choices.
+//
 // Threading: GUI thread only; the catalogue must not change while the dialog
-// is open.
+// is open (the background work reads it too, and ends with the dialog).
 
 #include "engine/catalogue/Catalogue.h"
 #include "engine/cleanup/CleanupPlan.h"
 #include "engine/cleanup/CleanupRun.h"
 
 #include <QDialog>
+#include <QFuture>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +35,7 @@ class QPushButton;
 class QSpinBox;
 class QTableView;
 class QTableWidget;
+class QTimer;
 
 namespace orvanel {
 
@@ -41,7 +52,11 @@ public:
                   QWidget* parent = nullptr);
     ~CleanupDialog() override;
 
-    // Once accepted: the ticked files and where they go.
+    // Whether the plan shown is final: made from every pixel size, for the
+    // choices as they are now.
+    bool PlanReady() const { return planReady_; }
+    // Once accepted: the ticked files and where they go; nothing while the
+    // plan is not ready.
     CleanupPlan ChosenPlan() const;
     const CleanupDestination& ChosenDestination() const { return destination_; }
 
@@ -54,14 +69,27 @@ private:
     void MoveSelectedRule(int step);
     CleanupSettings Settings() const;
     void Replan();
+    void StartPlanning();
+    void ShowPlan(CleanupPlan plan, std::shared_ptr<const PictureFactsTable> facts);
     void ShowSummary();
     void MoveToFolderClicked();
+    void StartReadingPixelSizes();
 
     const Catalogue& catalogue_;
     const std::vector<std::string> folderRows_;
     FolderPicker pickFolder_;
-    PictureFactsTable facts_;
+    std::shared_ptr<const PictureFactsTable> facts_;
     CleanupDestination destination_;
+
+    // The background reading of the pixel sizes.
+    std::shared_ptr<PixelSizeReading> reading_;
+    QFuture<void> readingDone_;
+    QTimer* readingShown_ = nullptr;
+    // One plan is made at a time; choices changed meanwhile plan again after it.
+    QFuture<void> planning_;
+    bool planInFlight_ = false;  // until its result is taken on this thread
+    bool planAgain_ = false;
+    bool planReady_ = false;
 
     QListWidget* rules_ = nullptr;
     QTableWidget* folders_ = nullptr;

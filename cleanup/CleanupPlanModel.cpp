@@ -4,15 +4,16 @@
 
 namespace orvanel {
 
-CleanupPlanModel::CleanupPlanModel(const Catalogue& catalogue, const PictureFactsTable& facts, QObject* parent)
-    : QAbstractTableModel(parent), catalogue_(catalogue), facts_(facts)
+CleanupPlanModel::CleanupPlanModel(const Catalogue& catalogue, QObject* parent)
+    : QAbstractTableModel(parent), catalogue_(catalogue), facts_(std::make_shared<PictureFactsTable>())
 {
 }
 
-void CleanupPlanModel::SetPlan(CleanupPlan plan)
+void CleanupPlanModel::SetPlan(CleanupPlan plan, std::shared_ptr<const PictureFactsTable> facts)
 {
     beginResetModel();
     plan_ = std::move(plan);
+    facts_ = std::move(facts);
     ticked_.assign(plan_.moves.size(), true);
     tickedCount_ = static_cast<int>(plan_.moves.size());
     tickedBytes_ = plan_.Bytes();
@@ -60,7 +61,7 @@ QVariant CleanupPlanModel::data(const QModelIndex& index, int role) const
     case SimilarityColumn:
         return QString::number(static_cast<long long>(move.similarity));
     case PixelsColumn: {
-        const PixelSize size = facts_.pixelSizes[static_cast<std::size_t>(move.picture)];
+        const PixelSize size = facts_->pixelSizes[static_cast<std::size_t>(move.picture)];
         return size.Pixels() > 0 ? QStringLiteral("%1 x %2").arg(size.width).arg(size.height) : QString();
     }
     case SizeColumn:
@@ -73,6 +74,8 @@ QVariant CleanupPlanModel::data(const QModelIndex& index, int role) const
 bool CleanupPlanModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (!index.isValid() || role != Qt::CheckStateRole || index.column() != FileColumn)
+        return false;
+    if (!facts_->pixelSizesRead)
         return false;
     const auto row = static_cast<std::size_t>(index.row());
     const bool tick = value.toInt() == Qt::Checked;
@@ -89,7 +92,8 @@ bool CleanupPlanModel::setData(const QModelIndex& index, const QVariant& value, 
 Qt::ItemFlags CleanupPlanModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    if (index.column() == FileColumn)
+    // A provisional plan (pixel sizes still being read) is only shown.
+    if (index.column() == FileColumn && facts_->pixelSizesRead)
         flags |= Qt::ItemIsUserCheckable;
     return flags;
 }

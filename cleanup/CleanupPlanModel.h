@@ -12,6 +12,7 @@
 #include <QAbstractTableModel>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace orvanel {
@@ -22,10 +23,12 @@ class CleanupPlanModel : public QAbstractTableModel {
 public:
     enum Column { FileColumn, KeptColumn, SimilarityColumn, PixelsColumn, SizeColumn, ColumnCount };
 
-    CleanupPlanModel(const Catalogue& catalogue, const PictureFactsTable& facts, QObject* parent = nullptr);
+    explicit CleanupPlanModel(const Catalogue& catalogue, QObject* parent = nullptr);
 
-    // Shows `plan`, every row ticked.
-    void SetPlan(CleanupPlan plan);
+    // Shows `plan`, made from `facts`, every row ticked. Its rows can be
+    // unticked once the facts hold every pixel size; before, the plan is
+    // provisional and only shown.
+    void SetPlan(CleanupPlan plan, std::shared_ptr<const PictureFactsTable> facts);
     const CleanupPlan& Plan() const { return plan_; }
     // The plan without the unticked rows.
     CleanupPlan TickedPlan() const;
@@ -46,7 +49,7 @@ private:
     QString PathText(int picture) const;
 
     const Catalogue& catalogue_;
-    const PictureFactsTable& facts_;
+    std::shared_ptr<const PictureFactsTable> facts_;
     CleanupPlan plan_;
     std::vector<bool> ticked_;
     int tickedCount_ = 0;

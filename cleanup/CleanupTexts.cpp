@@ -43,6 +43,11 @@ QString PlanSummaryText(int files, std::int64_t bytes, const QString& folder)
     return Tr("%1 files, %2 will be moved to %3").arg(files).arg(size, folder);
 }
 
+QString ReadingPixelSizesText(int done, int total)
+{
+    return Tr("Reading the pictures' sizes: %1 of %2… The plan may change once they are known.").arg(done).arg(total);
+}
+
 QString CleanupSummaryText(const CleanupReport& report)
 {
     QString text = Tr("Moved %1 files (%2).")

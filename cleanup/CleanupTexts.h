@@ -13,6 +13,9 @@ namespace orvanel {
 // "N files, X MB will be moved to the Trash", or to `folder` when one is given.
 QString PlanSummaryText(int files, std::int64_t bytes, const QString& folder = {});
 
+// "Reading the pictures' sizes: N of M…", while the plan waits for them.
+QString ReadingPixelSizesText(int done, int total);
+
 // "Moved N files (X MB)." and, when some were skipped, each with its reason.
 QString CleanupSummaryText(const CleanupReport& report);
 

@@ -81,41 +81,54 @@ bool InAnyFolder(const std::string& path, const std::vector<std::string>& folder
                        [&path](const std::string& folder) { return path.starts_with(folder); });
 }
 
-PictureFactsTable GatherPictureFacts(const Catalogue& catalogue, const std::vector<std::string>& folderRows)
+PictureFactsTable GatherFactsWithoutPixelSizes(const Catalogue& catalogue, const std::vector<std::string>& folderRows)
 {
     PictureFactsTable table;
     table.facts.resize(static_cast<std::size_t>(catalogue.PictureCount()));
     table.pixelSizes.resize(table.facts.size());
     std::vector<bool> paired(table.facts.size());
-    std::vector<int> pictures;
     for (const TPicturePair& pair : catalogue.PairList) {
         for (const int picture : {pair.PicIndex1, pair.PicIndex2}) {
-            if (!paired[picture])
-                pictures.push_back(picture);
+            if (paired[picture])
+                continue;
             paired[picture] = true;
+            table.paired.push_back(picture);
+            const TPicInfo& info = catalogue.PicList[picture];
+            const std::string path = catalogue.FullPath(info);
+            table.facts[picture] = {
+                picture, 0, info.Size, info.Identity.modifiedNanoseconds, FolderRowOf(path, folderRows), path.size()};
         }
     }
+    return table;
+}
+
+void ReadPixelSizes(const Catalogue& catalogue, PictureFactsTable& table, PixelSizeReading& reading)
+{
     // Reading the headers is mostly waiting on the file system: each thread
     // takes every n-th picture.
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    const auto gather = [&](unsigned first) {
-        for (std::size_t i = first; i < pictures.size(); i += threads) {
-            const int picture = pictures[i];
-            const TPicInfo& info = catalogue.PicList[picture];
-            const std::string path = catalogue.FullPath(info);
-            table.pixelSizes[picture] = ReadPixelSize(path).value_or(PixelSize{});
-            table.facts[picture] = {picture,
-                                    table.pixelSizes[picture].Pixels(),
-                                    info.Size,
-                                    info.Identity.modifiedNanoseconds,
-                                    FolderRowOf(path, folderRows),
-                                    path.size()};
+    const auto read = [&](unsigned first) {
+        for (std::size_t i = first; i < table.paired.size() && !reading.stop; i += threads) {
+            const int picture = table.paired[i];
+            table.pixelSizes[picture] = ReadPixelSize(catalogue.FullPath(picture)).value_or(PixelSize{});
+            table.facts[picture].pixels = table.pixelSizes[picture].Pixels();
+            ++reading.done;
         }
     };
-    std::vector<std::jthread> helpers;
-    for (unsigned first = 1; first < threads; ++first)
-        helpers.emplace_back(gather, first);
-    gather(0);
+    {
+        std::vector<std::jthread> helpers;
+        for (unsigned first = 1; first < threads; ++first)
+            helpers.emplace_back(read, first);
+        read(0);
+    }
+    table.pixelSizesRead = !reading.stop;
+}
+
+PictureFactsTable GatherPictureFacts(const Catalogue& catalogue, const std::vector<std::string>& folderRows)
+{
+    PictureFactsTable table = GatherFactsWithoutPixelSizes(catalogue, folderRows);
+    PixelSizeReading reading;
+    ReadPixelSizes(catalogue, table, reading);
     return table;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/cleanup/KeepRules.h"
 #include "engine/picture/PictureDimensions.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,13 +26,33 @@ struct CleanupSettings {
     double minimumSimilarity = 50;
 };
 
-// What the rules and the plan's list need of each picture that a pair holds,
-// gathered once: the pixel size is read from each file's header.
+// What the rules and the plan's list need of each picture that a pair holds.
+// All but the pixel size comes from the catalogue at once; the pixel size is
+// read from each file's header, which takes a while over many files.
 struct PictureFactsTable {
     std::vector<PictureFacts> facts;  // by picture index; pictures without pairs left blank
     std::vector<PixelSize> pixelSizes;
+    std::vector<int> paired;  // the pictures the pairs hold
+    bool pixelSizesRead = false;
 };
+
+// The facts of every picture the pairs hold, the pixel sizes read.
 PictureFactsTable GatherPictureFacts(const Catalogue& catalogue, const std::vector<std::string>& folderRows);
+
+// The same without reading any file: every pixel size is left at 0 and
+// `pixelSizesRead` false until ReadPixelSizes has filled them in.
+PictureFactsTable GatherFactsWithoutPixelSizes(const Catalogue& catalogue, const std::vector<std::string>& folderRows);
+
+// How far ReadPixelSizes has come, for another thread to show, and its stop.
+struct PixelSizeReading {
+    std::atomic<int> done{0};
+    std::atomic<bool> stop{false};
+};
+
+// Reads the pixel size of every picture of `table.paired` from its header,
+// on several threads, and sets `pixelSizesRead`; once `reading.stop` is set it
+// ends within a file per thread and leaves the table as unread.
+void ReadPixelSizes(const Catalogue& catalogue, PictureFactsTable& table, PixelSizeReading& reading);
 
 struct PlannedGroup {
     std::vector<int> kept;  // at least one picture, the one kept for the others first

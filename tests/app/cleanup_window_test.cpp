@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 using namespace orvanel;
@@ -27,12 +28,13 @@ const std::vector<PictureFile> FourPairs = {
     {"a1.jpg", 1, {640, 480}}, {"a2.jpg", 1, {320, 240}}, {"a3.jpg", 1, {480, 360}}, {"b1.jpg", 2, {600, 450}},
     {"b2.jpg", 2, {400, 300}}, {"c1.jpg", 3, {560, 420}}, {"c2.jpg", 3, {240, 180}}};
 
-// Clicks `button` of the clean-up dialog once it is open.
+// Clicks `button` of the clean-up dialog once it is open and its plan ready.
 void AnswerCleanupDialog(const QString& button)
 {
     QTimer::singleShot(0, [button] {
         auto* dialog = qobject_cast<CleanupDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
+        QVERIFY(QTest::qWaitFor([dialog] { return dialog->PlanReady(); }));
         for (QPushButton* candidate : dialog->findChildren<QPushButton*>()) {
             if (candidate->text() == button)
                 return candidate->click();

@@ -1,5 +1,6 @@
 // The clean-up dialog on catalogues made by hand: the plan it shows, unticked
-// rows, protected folders, the rules' order, and its choice of destination.
+// rows, protected folders, the rules' order, its choice of destination, and
+// no move before the background reading and planning are done.
 
 #include "cleanup/CleanupDialog.h"
 #include "cleanup/CleanupPlanModel.h"
@@ -15,7 +16,10 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <fstream>
 
 namespace orvanel {
 namespace {
@@ -65,11 +69,25 @@ protected:
     {
         return *qobject_cast<CleanupPlanModel*>(dialog->findChild<QTableView*>()->model());
     }
-    void Open(Catalogue opened)
+    // Opens the dialog on `opened` and waits for its plan.
+    void Open(Catalogue opened, std::vector<std::string> folderRows = {"/one/", "/two/"})
     {
         catalogue = std::move(opened);
-        dialog = std::make_unique<CleanupDialog>(catalogue, std::vector<std::string>{"/one/", "/two/"},
-                                                 [this] { return pickedFolder; });
+        dialog = std::make_unique<CleanupDialog>(catalogue, std::move(folderRows), [this] { return pickedFolder; });
+        WaitForPlan();
+    }
+    // The pixel sizes are read and every plan made in the background.
+    void WaitForPlan() const
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return dialog->PlanReady(); }, 10'000));
+    }
+    QPushButton* Button(const QString& text) const
+    {
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (button->text() == text)
+                return button;
+        }
+        return nullptr;
     }
 
     Catalogue catalogue;
@@ -98,13 +116,17 @@ TEST_F(CleanupDialogTest, MinimumSimilarityProtectionAndRuleOrderReplan)
 {
     Open(TwoFolders(4));
     EXPECT_EQ(Model().rowCount(), 2);
-    dialog->findChild<QSpinBox*>()->setValue(30);
-    EXPECT_EQ(Model().rowCount(), 4);
 
-    // Protecting "/one/" keeps its pictures though the others are larger.
+    // Protecting "/one/" keeps its pictures though the others are larger; a
+    // change while the plan before it is made still counts.
+    dialog->findChild<QSpinBox*>()->setValue(30);
     auto* folders = dialog->findChild<QTableWidget*>();
     EXPECT_EQ(folders->item(0, 0)->text(), "never move pictures from here");
     folders->item(0, 0)->setCheckState(Qt::Checked);
+    EXPECT_FALSE(dialog->PlanReady());
+    EXPECT_TRUE(dialog->ChosenPlan().moves.empty());
+    WaitForPlan();
+    EXPECT_EQ(Model().rowCount(), 4);
     EXPECT_EQ(Model().index(0, CleanupPlanModel::FileColumn).data().toString(), "/two/0.jpg");
     folders->item(0, 0)->setCheckState(Qt::Unchecked);
 
@@ -113,17 +135,14 @@ TEST_F(CleanupDialogTest, MinimumSimilarityProtectionAndRuleOrderReplan)
     for (int row = 0; row < rules->count(); ++row)
         rules->item(row)->setCheckState(rules->item(row)->text() == "Folder higher in the folder list" ? Qt::Checked
                                                                                                        : Qt::Unchecked);
+    WaitForPlan();
     EXPECT_EQ(Model().index(0, CleanupPlanModel::FileColumn).data().toString(), "/two/0.jpg");
 }
 
 TEST_F(CleanupDialogTest, MoveToFolderTakesThePickedFolderAndACancelledPickerStays)
 {
     Open(TwoFolders(2));
-    QPushButton* toFolder = nullptr;
-    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-        if (button->text() == "Move to &Folder…")
-            toFolder = button;
-    }
+    QPushButton* toFolder = Button("Move to &Folder…");
     ASSERT_TRUE(toFolder);
     toFolder->click();
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
@@ -132,6 +151,46 @@ TEST_F(CleanupDialogTest, MoveToFolderTakesThePickedFolderAndACancelledPickerSta
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_FALSE(dialog->ChosenDestination().toTrash);
     EXPECT_EQ(dialog->ChosenDestination().folder, "/elsewhere");
+}
+
+// The pixel rule decides here against the size rule: until the headers are
+// read the plan is only shown, and nothing can be moved on it.
+TEST_F(CleanupDialogTest, NothingMovesUntilThePixelSizesAreKnown)
+{
+    const QTemporaryDir folder;
+    const std::string root = folder.path().toStdString();
+    const auto gif = [&](const std::string& name, std::uint8_t width, std::size_t bytes) {
+        std::string header("GIF89a\0\0\x64\0", 10);
+        header[6] = static_cast<char>(width);
+        std::ofstream(root + "/" + name, std::ios::binary) << header << std::string(bytes, '\0');
+    };
+    gif("wide.gif", 200, 10);    // 200 x 100, the smaller file
+    gif("narrow.gif", 100, 99);  // 100 x 100
+    Catalogue twoGifs;
+    FillPictures(twoGifs, {root + "/wide.gif", root + "/narrow.gif"});
+    twoGifs.PicList[0].Size = 20;
+    twoGifs.PicList[1].Size = 109;
+    SetPairs(twoGifs, {{0, 1, 90}});
+
+    catalogue = std::move(twoGifs);
+    dialog = std::make_unique<CleanupDialog>(catalogue, std::vector<std::string>{root + "/"},
+                                             [this] { return pickedFolder; });
+    EXPECT_FALSE(dialog->PlanReady());
+    EXPECT_TRUE(Summary().startsWith("Reading the pictures' sizes: "));
+    EXPECT_FALSE(Button("Move to &Trash")->isEnabled());
+    EXPECT_FALSE(Button("Move to &Folder…")->isEnabled());
+    EXPECT_TRUE(dialog->ChosenPlan().moves.empty());
+
+    WaitForPlan();
+    ASSERT_EQ(Model().rowCount(), 1);
+    EXPECT_EQ(Model().index(0, CleanupPlanModel::FileColumn).data().toString(),
+              QString::fromStdString(root + "/narrow.gif"));
+    EXPECT_EQ(Model().index(0, CleanupPlanModel::PixelsColumn).data().toString(), "100 x 100");
+    EXPECT_TRUE(Model().flags(Model().index(0, CleanupPlanModel::FileColumn)) & Qt::ItemIsUserCheckable);
+    EXPECT_TRUE(Button("Move to &Trash")->isEnabled());
+    const CleanupPlan chosen = dialog->ChosenPlan();
+    ASSERT_EQ(chosen.moves.size(), 1u);
+    EXPECT_EQ(chosen.moves[0].picture, 1);
 }
 
 }  // namespace
