@@ -21,7 +21,7 @@ AnalysisWorkers::AnalysisWorkers(std::vector<std::string> paths, int workerCount
       window_(static_cast<std::size_t>(WindowPerWorker * workerCount))
 {
     for (int w = 0; w < workerCount; ++w)
-        workers_.emplace_back([this](std::stop_token stop) { Work(stop); });
+        workers_.emplace_back([this](const std::stop_token& stop) { Work(stop); });
 }
 
 AnalysisWorkers::~AnalysisWorkers()
@@ -43,7 +43,7 @@ std::optional<PictureAnalysis> AnalysisWorkers::Take(int index)
     roomFree_.notify_all();
     if (taken.failure)
         std::rethrow_exception(taken.failure);
-    return std::move(taken.analysis);
+    return taken.analysis;
 }
 
 bool AnalysisWorkers::IsReady(int index)
@@ -66,7 +66,7 @@ bool AnalysisWorkers::WaitDone(int index, std::chrono::microseconds limit)
     return resultReady_.wait_for(lock, limit, [&slot] { return slot.ready; });
 }
 
-void AnalysisWorkers::Work(std::stop_token stop)
+void AnalysisWorkers::Work(const std::stop_token& stop)
 {
     const int total = static_cast<int>(paths_.size());
     const int windowSize = static_cast<int>(window_.size());

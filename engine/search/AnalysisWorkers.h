@@ -52,7 +52,7 @@ private:
         std::exception_ptr failure;
     };
 
-    void Work(std::stop_token stop);
+    void Work(const std::stop_token& stop);
 
     const std::vector<std::string> paths_;
     AnalysisCache* cache_;
