@@ -140,7 +140,8 @@ void CleanupDialog::StartReadingPixelSizes()
     connect(readingShown_, &QTimer::timeout, this, &CleanupDialog::ShowSummary);
     readingShown_->start();
     QFuture<PictureFactsTable> reading =
-        QtConcurrent::run([&catalogue = catalogue_, table = *facts_, reading = reading_]() mutable {
+        QtConcurrent::run([&catalogue = catalogue_, facts = facts_, reading = reading_] {
+            PictureFactsTable table = *facts;
             ReadPixelSizes(catalogue, table, *reading);
             return table;
         });
