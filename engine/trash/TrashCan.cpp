@@ -85,7 +85,7 @@ std::string TopFolderTrash(const std::string& top)
     const std::string shared = Joined(top, ".Trash");
     struct stat info {};
     if (::lstat(shared.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0) {
-        const std::string own = Joined(shared, uid);
+        std::string own = Joined(shared, uid);
         if (MakeOwnFolder(own) == 0)
             return own;
     }
@@ -158,7 +158,7 @@ bool Exists(int folder, const std::string& name)
 // the user's, not a link, last written before `writtenBefore`.
 std::optional<std::string> OwnInfoWrittenBefore(int infoFolder, const std::string& name, std::time_t writtenBefore)
 {
-    constexpr off_t LargestInfo = 64 * 1024;
+    constexpr off_t LargestInfo = off_t{64} * 1024;
     const int fd = ::openat(infoFolder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
