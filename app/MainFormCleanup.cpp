@@ -21,14 +21,14 @@ namespace orvanel {
 
 void TMainForm::UpdateCleanupActions()
 {
-    const bool idle = searchWorker_->SearchStopped && !IsBusy();
+    const bool idle = !searchWorker_->IsRunning() && !IsBusy();
     CleanUpDuplicates1->setEnabled(idle && catalogue_.PairCount() > 0);
     UndoCleanUp1->setEnabled(idle && !lastCleanup_.empty());
 }
 
 void TMainForm::CleanUpDuplicates1Click()
 {
-    if (IsBusy() || !searchWorker_->SearchStopped || catalogue_.PairCount() == 0)
+    if (IsBusy() || searchWorker_->IsRunning() || catalogue_.PairCount() == 0)
         return;
     const auto pickFolder = [this]() -> std::optional<std::string> {
         AddFolderDialog->SetCaption(tr("Move the files to the selected folder"));
@@ -83,7 +83,7 @@ void TMainForm::FinishCleanup(CleanupReport report)
 
 void TMainForm::UndoCleanUp1Click()
 {
-    if (IsBusy() || !searchWorker_->SearchStopped || lastCleanup_.empty())
+    if (IsBusy() || searchWorker_->IsRunning() || lastCleanup_.empty())
         return;
     busyWork_.Run([journal = std::exchange(lastCleanup_, {})] { return UndoCleanup(journal); },
                   [this](const UndoReport& report) {

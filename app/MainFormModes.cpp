@@ -106,7 +106,7 @@ void TMainForm::EnterIdleMode()
 void TMainForm::CentralPanelResize()
 {
     // Keeps the progress labels in the middle while a search runs.
-    if (searchWorker_->SearchStopped)
+    if (!searchWorker_->IsSearching())
         return;
     SetSearchPanelHeight(CentralPanel->height());
     FilesCountLabel->move(FilesCountLabel->x(), SearchPanel->height() / 2 - 64);
@@ -123,7 +123,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
         return;
     }
     ClearSearchResults();
-    searchWorker_->SearchStopped = true;
+    searchWorker_->RequestStop();
     if (searchWorker_->IsRunning()) {
         // The catalogue still belongs to the search: close when it has ended.
         closeRequested_ = true;

@@ -23,7 +23,7 @@ void TMainForm::StartButtonClick()
     // While a search runs (also after a stop was asked for and until it has
     // ended) the button only asks it to stop.
     if (searchWorker_->IsRunning())
-        searchWorker_->SearchStopped = true;
+        searchWorker_->RequestStop();
     else
         RunSearch();
 }
@@ -52,7 +52,7 @@ void TMainForm::RunSearch()
 
 void TMainForm::Timer1Timer()
 {
-    if (searchWorker_->SearchStopped)
+    if (!searchWorker_->IsSearching())
         return;
     shown_.elapsedMs = TickCount() - searchStartTick_;
     TimeLabel->setText(ElapsedCaption());

@@ -26,8 +26,8 @@ public:
         worker_.Publish([count](Counts& counts) { counts.pairs = count; });
     }
 
-    bool IsCanceled() override { return worker_.SearchStopped; }
-    bool StopRequested() override { return worker_.SearchStopped; }
+    bool IsCanceled() override { return worker_.stopRequested_; }
+    bool StopRequested() override { return worker_.stopRequested_; }
 
 private:
     SearchWorker& worker_;
@@ -38,7 +38,7 @@ SearchWorker::SearchWorker(QObject* parent) : QObject(parent), observer_(std::ma
 SearchWorker::~SearchWorker()
 {
     if (thread_.joinable()) {
-        SearchStopped = true;
+        RequestStop();
         thread_.join();
     }
 }
@@ -74,7 +74,7 @@ SearchResult SearchThroughCache(SearchRequest request, const std::string& cacheF
 void SearchWorker::Start(SearchRequest request, std::string cacheFile)
 {
     Q_ASSERT(!IsRunning());
-    SearchStopped = false;
+    stopRequested_ = false;
     result_.reset();
     cacheWarnings_.clear();
     thread_ = std::thread([this, request = std::move(request), cacheFile = std::move(cacheFile)] {
@@ -137,7 +137,7 @@ void SearchWorker::DeliverCounts()
 void SearchWorker::Complete()
 {
     thread_.join();
-    SearchStopped = true;
+    stopRequested_ = true;
     emit Finished();
 }
 

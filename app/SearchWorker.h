@@ -6,7 +6,7 @@
 // every signal is emitted on the GUI thread. The worker thread works on its
 // own copy of the request and on a result nobody else can reach; the result
 // comes back to the GUI thread as a value once the thread has ended. Any
-// thread may set `SearchStopped`. Counts are coalesced: when the GUI falls
+// thread may call `RequestStop`. Counts are coalesced: when the GUI falls
 // behind, it receives the latest counts, never stale ones, and the last counts
 // of a search always arrive before `Finished`.
 //
@@ -39,8 +39,7 @@ public:
     ~SearchWorker() override;
 
     // Runs `RunSearch` over `request` on the worker thread, through the
-    // analysis cache in `cacheFile` unless that is empty; clears
-    // `SearchStopped` first. Not while running.
+    // analysis cache in `cacheFile` unless that is empty. Not while running.
     void Start(SearchRequest request, std::string cacheFile = {});
     // From `Start` until `Finished` has been emitted.
     bool IsRunning() const { return thread_.joinable(); }
@@ -49,9 +48,11 @@ public:
     // What went wrong with the cache in that search, one sentence each, once.
     std::vector<std::string> TakeCacheWarnings();
 
-    // The stop request: true while no search runs and once a stop was asked
-    // for; the running search ends at its next stop point.
-    std::atomic<bool> SearchStopped{true};
+    // Asks the running search to stop; it ends at its next stop point, and
+    // `Finished` follows as after any search.
+    void RequestStop() { stopRequested_ = true; }
+    // Whether a search runs that no stop was asked for.
+    bool IsSearching() const { return !stopRequested_; }
 
     // Called on the worker thread with every picture count before it is
     // forwarded; lets a test pick the moment of a stop request.
@@ -83,6 +84,7 @@ private:
     std::mutex countsMutex_;
     Counts pending_;
     std::atomic<bool> deliveryPending_{false};
+    std::atomic<bool> stopRequested_{true};  // true while no search runs, too
 };
 
 }  // namespace orvanel

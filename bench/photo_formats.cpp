@@ -119,7 +119,10 @@ int main(int argc, char** argv)
         for (const Format& format : formats) {
             const std::string path = dir.path().toStdString() + "/" + format.fileName;
             test::WriteFile(path, format.encode(picture));
-            const double decode = MedianSeconds(runs, [&] { format.decode(ReadPictureFile(path)); });
+            const double decode = MedianSeconds(runs, [&] {
+                DecodeBudget budget;
+                format.decode(ReadPictureFile(path, budget));
+            });
             bool analysed = true;
             const double analysis = MedianSeconds(runs, [&] { analysed = AnalysePicture(path).has_value(); });
             std::printf("%-14s %5d %10.3f %11.3f %6.2f%s\n", format.name, width * height / 1000000, decode, analysis,

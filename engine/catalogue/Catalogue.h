@@ -54,6 +54,15 @@ struct Catalogue {
     // where it is needed, never stored.
     std::string FullPath(const TPicInfo& picture) const { return PathList[picture.PathInd] + picture.FileName; }
     std::string FullPath(int picIndex) const { return FullPath(PicList[picIndex]); }
+    // Every picture's full path, in catalogue order.
+    std::vector<std::string> FullPaths() const
+    {
+        std::vector<std::string> paths;
+        paths.reserve(PicList.size());
+        for (const TPicInfo& picture : PicList)
+            paths.push_back(FullPath(picture));
+        return paths;
+    }
     int PictureCount() const { return static_cast<int>(PicList.size()); }
     int PairCount() const { return static_cast<int>(PairList.size()); }
 };

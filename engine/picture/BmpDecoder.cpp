@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace orvanel {
 
@@ -17,17 +18,38 @@ namespace {
 
 constexpr std::uint32_t Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3, AlphaBitFields = 6;
 
-// Little-endian reads that give zeros past the end of the data.
+// Little-endian reads that give zeros past the end of the data. The bytes are
+// read a window at a time: the rows are visited in the file's order, so each
+// byte is read once and the file is never held whole.
 class Bytes {
 public:
-    explicit Bytes(std::span<const std::uint8_t> data) : data_(data) {}
-    std::uint8_t U8(std::size_t at) const { return at < data_.size() ? data_[at] : 0; }
-    std::uint16_t U16(std::size_t at) const { return static_cast<std::uint16_t>(U8(at) | U8(at + 1) << 8); }
-    std::uint32_t U32(std::size_t at) const { return U16(at) | std::uint32_t(U16(at + 2)) << 16; }
-    bool Has(std::size_t at, std::size_t count) const { return at <= data_.size() && count <= data_.size() - at; }
+    explicit Bytes(PictureBytes& source) : source_(source) {}
+    std::uint8_t U8(std::size_t at)
+    {
+        if (at - windowAt_ >= window_.size()) {
+            if (at >= source_.Size())
+                return 0;
+            Fill(at);
+        }
+        return at - windowAt_ < window_.size() ? window_[at - windowAt_] : 0;
+    }
+    std::uint16_t U16(std::size_t at) { return static_cast<std::uint16_t>(U8(at) | U8(at + 1) << 8); }
+    std::uint32_t U32(std::size_t at) { return U16(at) | std::uint32_t(U16(at + 2)) << 16; }
+    bool Has(std::size_t at, std::size_t count) const { return at <= source_.Size() && count <= source_.Size() - at; }
 
 private:
-    std::span<const std::uint8_t> data_;
+    static constexpr std::size_t WindowBytes = std::size_t(1) << 20;
+
+    void Fill(std::size_t at)
+    {
+        window_.resize(WindowBytes);
+        window_.resize(source_.CopyAt(at, window_.data(), WindowBytes));
+        windowAt_ = at;
+    }
+
+    PictureBytes& source_;
+    std::vector<std::uint8_t> window_;
+    std::size_t windowAt_ = 0;
 };
 
 struct Header {
@@ -41,7 +63,7 @@ struct Header {
 
 constexpr std::size_t FileHeaderBytes = 14;
 
-Header ReadHeader(const Bytes& bytes)
+Header ReadHeader(Bytes& bytes)
 {
     if (!bytes.Has(0, FileHeaderBytes + 12) || bytes.U8(0) != 'B' || bytes.U8(1) != 'M')
         throw PictureError("Bitmap image is not valid");
@@ -99,7 +121,7 @@ Header ReadHeader(const Bytes& bytes)
 
 using Colour = std::array<std::uint8_t, 3>;
 
-std::array<Colour, 256> ReadPalette(const Bytes& bytes, const Header& h)
+std::array<Colour, 256> ReadPalette(Bytes& bytes, const Header& h)
 {
     std::array<Colour, 256> palette{};
     for (std::size_t i = 0; i < h.paletteCount; ++i) {
@@ -142,7 +164,7 @@ private:
     bool topDown_;
 };
 
-void DecodeUncompressed(const Bytes& bytes, const Header& h, const std::array<Colour, 256>& palette, Canvas& canvas,
+void DecodeUncompressed(Bytes& bytes, const Header& h, const std::array<Colour, 256>& palette, Canvas& canvas,
                         std::int64_t width, std::int64_t height, DecodeBudget& budget)
 {
     const std::size_t rowBytes = (std::size_t(width) * h.bitCount + 31) / 32 * 4;
@@ -176,7 +198,7 @@ void DecodeUncompressed(const Bytes& bytes, const Header& h, const std::array<Co
 // there; the stream ends at its end-of-picture code or the end of the data.
 // Each command is charged a unit of work and each pixel set another, so a
 // stream of runs that all lie past the row's end costs no more than its bytes.
-void DecodeRunLength(const Bytes& bytes, const Header& h, const std::array<Colour, 256>& palette, Canvas& canvas,
+void DecodeRunLength(Bytes& bytes, const Header& h, const std::array<Colour, 256>& palette, Canvas& canvas,
                      std::int64_t width, std::int64_t height, DecodeBudget& budget)
 {
     const bool four = h.compression == Rle4;
@@ -221,9 +243,9 @@ void DecodeRunLength(const Bytes& bytes, const Header& h, const std::array<Colou
 
 }  // namespace
 
-RgbImage DecodeBmp(std::span<const std::uint8_t> data, DecodeBudget& budget)
+RgbImage DecodeBmp(PictureBytes data, DecodeBudget& budget)
 {
-    const Bytes bytes(data);
+    Bytes bytes(data);
     const Header h = ReadHeader(bytes);
     const std::int64_t width = h.width, height = h.height < 0 ? -h.height : h.height;
     CheckDecodedSize(width, height);

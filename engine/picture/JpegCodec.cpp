@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <csetjmp>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -200,12 +201,85 @@ void ChargeDecodeProgress(j_common_ptr common)
     }
 }
 
+// The JPEG's bytes, read a piece at a time as libjpeg asks for them. A read
+// that fails leaves through libjpeg's error path with the failure kept. Past
+// the end, each refill is an end-of-image marker, as with libjpeg's own memory
+// source, so a file cut short decodes as far as it goes, the same every time.
+struct StreamSource {
+    jpeg_source_mgr pub;
+    ByteStream* stream;
+    std::array<JOCTET, 65536> buffer;
+};
+
+void StartSource(j_decompress_ptr) {}
+void EndSource(j_decompress_ptr) {}
+
+boolean FillSource(j_decompress_ptr cinfo)
+{
+    auto* source = reinterpret_cast<StreamSource*>(cinfo->src);
+    std::size_t got = source->stream->Take(source->buffer.data(), source->buffer.size());
+    if (source->stream->failure) {
+        auto* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
+        errors->thrown = source->stream->failure;
+        std::strcpy(errors->message, "the file could not be read");
+        std::longjmp(errors->jump, 1);
+    }
+    if (got == 0) {
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        source->buffer[0] = 0xFF;
+        source->buffer[1] = JPEG_EOI;
+        got = 2;
+    }
+    source->pub.next_input_byte = source->buffer.data();
+    source->pub.bytes_in_buffer = got;
+    return TRUE;
+}
+
+// A skip beyond the buffer moves on in the file without reading what it
+// skips; past the end it takes the markers put there, as libjpeg's sources do.
+void SkipSource(j_decompress_ptr cinfo, long count)
+{
+    auto* source = reinterpret_cast<StreamSource*>(cinfo->src);
+    if (count <= 0)
+        return;
+    auto wanted = static_cast<std::uint64_t>(count);
+    if (wanted > source->pub.bytes_in_buffer) {
+        wanted -= source->pub.bytes_in_buffer;
+        source->pub.bytes_in_buffer = 0;
+        ByteStream& stream = *source->stream;
+        const std::uint64_t jump =
+            std::min(wanted, stream.bytes.Size() - std::min(stream.position, stream.bytes.Size()));
+        stream.position += jump;
+        wanted -= jump;
+    }
+    while (wanted > source->pub.bytes_in_buffer) {
+        wanted -= source->pub.bytes_in_buffer;
+        FillSource(cinfo);
+    }
+    source->pub.next_input_byte += wanted;
+    source->pub.bytes_in_buffer -= wanted;
+}
+
+void InstallSource(jpeg_decompress_struct& cinfo, StreamSource& source, ByteStream& stream)
+{
+    source.pub.init_source = StartSource;
+    source.pub.fill_input_buffer = FillSource;
+    source.pub.skip_input_data = SkipSource;
+    source.pub.resync_to_restart = jpeg_resync_to_restart;
+    source.pub.term_source = EndSource;
+    source.pub.bytes_in_buffer = 0;
+    source.pub.next_input_byte = nullptr;
+    source.stream = &stream;
+    cinfo.src = &source.pub;
+}
+
 // Decodes into `out`, sizing its pixel buffer once the output size is known.
 // Returns false with `errors` filled.
-bool DecodeEighthRaw(const std::uint8_t* data, std::size_t size, ErrorManager& errors, RgbImage& out)
+bool DecodeEighthRaw(ByteStream& stream, ErrorManager& errors, RgbImage& out)
 {
     jpeg_decompress_struct cinfo;
     DecodeProgress progress{};
+    StreamSource source;
     cinfo.err = &errors.pub;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&cinfo);
@@ -217,7 +291,7 @@ bool DecodeEighthRaw(const std::uint8_t* data, std::size_t size, ErrorManager& e
     cinfo.mem->max_memory_to_use = static_cast<long>(MaxJpegWorkingBytes);
     progress.pub.progress_monitor = ChargeDecodeProgress;
     cinfo.progress = &progress.pub;
-    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    InstallSource(cinfo, source, stream);
     jpeg_read_header(&cinfo, TRUE);
 
     const bool grey = cinfo.num_components == 1;
@@ -283,7 +357,7 @@ bool DecodeEighthRaw(const std::uint8_t* data, std::size_t size, ErrorManager& e
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeJpegQuality90(const RgbImage& image, DecodeBudget& budget, PictureRegion region)
+EncodedJpeg EncodeJpegQuality90(const RgbImage& image, DecodeBudget& budget, PictureRegion region)
 {
     if (region.width == 0)
         region = {0, 0, image.width, image.height};
@@ -295,28 +369,23 @@ std::vector<std::uint8_t> EncodeJpegQuality90(const RgbImage& image, DecodeBudge
     buffer.data = static_cast<unsigned char*>(std::malloc(buffer.capacity));
     if (!buffer.data)
         throw PictureUnavailable("JPEG encoding failed: out of memory");
-    const bool encoded = EncodeRaw(image, region, errors, buffer);
-    std::vector<std::uint8_t> data;
-    if (encoded) {
-        try {
-            data.assign(buffer.data, buffer.data + buffer.size);
-        } catch (...) {
-            std::free(buffer.data);
-            throw;
-        }
-    }
-    std::free(buffer.data);
-    if (!encoded)
+    if (!EncodeRaw(image, region, errors, buffer)) {
+        std::free(buffer.data);
         ThrowFailure(errors, "JPEG encoding failed: ");
-    return data;
+    }
+    EncodedJpeg encoded;
+    encoded.data.reset(buffer.data);
+    encoded.size = buffer.size;
+    return encoded;
 }
 
-RgbImage DecodeJpegEighth(std::span<const std::uint8_t> data, DecodeBudget& budget)
+RgbImage DecodeJpegEighth(PictureBytes data, DecodeBudget& budget)
 {
     ErrorManager errors;
     InstallErrorManager(errors, budget);
+    ByteStream stream(data);
     RgbImage image;
-    if (!DecodeEighthRaw(data.data(), data.size(), errors, image))
+    if (!DecodeEighthRaw(stream, errors, image))
         ThrowFailure(errors, "JPEG error: ");
     return image;
 }

@@ -23,6 +23,7 @@
 // them.
 
 #include "engine/picture/DecodeBudget.h"
+#include "engine/picture/PictureBytes.h"
 #include "engine/picture/Orientation.h"
 #include "engine/picture/PictureTypes.h"
 
@@ -38,8 +39,7 @@ RgbImage DecodeHeif(std::span<const std::uint8_t> data, DecodeBudget& budget,
 RgbImage DecodeWebp(std::span<const std::uint8_t> data, DecodeBudget& budget,
                     Orientation orientation = Orientation::AsStored);
 
-RgbImage DecodeTiff(std::span<const std::uint8_t> data, DecodeBudget& budget,
-                    Orientation orientation = Orientation::AsStored);
+RgbImage DecodeTiff(PictureBytes data, DecodeBudget& budget, Orientation orientation = Orientation::AsStored);
 
 RgbImage DecodeJxl(std::span<const std::uint8_t> data, DecodeBudget& budget,
                    Orientation orientation = Orientation::AsStored);

@@ -21,22 +21,6 @@ std::size_t DecodedBytes(std::int64_t width, std::int64_t height)
 
 namespace {
 
-// The bytes of a picture, handed out front to back to a library's reader.
-struct ByteSource {
-    std::span<const std::uint8_t> data;
-    std::size_t position = 0;
-
-    std::size_t Take(std::uint8_t* out, std::size_t count)
-    {
-        count = std::min(count, data.size() - position);
-        if (count == 0)
-            return 0;  // an empty source may have no data pointer at all
-        std::memcpy(out, data.data() + position, count);
-        position += count;
-        return count;
-    }
-};
-
 // giflib may fail without setting an error code, and has no text for it.
 [[noreturn]] void ThrowGifFailure(int code)
 {
@@ -50,7 +34,7 @@ struct ByteSource {
 
 int ReadGifBytes(GifFileType* gif, GifByteType* out, int count)
 {
-    return static_cast<int>(static_cast<ByteSource*>(gif->UserData)->Take(out, static_cast<std::size_t>(count)));
+    return static_cast<int>(static_cast<ByteStream*>(gif->UserData)->Take(out, static_cast<std::size_t>(count)));
 }
 
 struct GifCloser {
@@ -60,20 +44,24 @@ using GifFile = std::unique_ptr<GifFileType, GifCloser>;
 
 // Reads the records before the first frame, keeping the first graphics
 // control block, up to and including the first image descriptor.
-GraphicsControlBlock ReadUpToFirstFrame(GifFileType* gif)
+GraphicsControlBlock ReadUpToFirstFrame(GifFileType* gif, const ByteStream& source)
 {
+    const auto fail = [&] {
+        source.RethrowFailure();
+        ThrowGifFailure(gif->Error);
+    };
     GraphicsControlBlock control{};
     control.TransparentColor = NO_TRANSPARENT_COLOR;
     bool controlSeen = false;
     for (;;) {
         GifRecordType record;
         if (DGifGetRecordType(gif, &record) == GIF_ERROR)
-            ThrowGifFailure(gif->Error);
+            fail();
         if (record == TERMINATE_RECORD_TYPE)
             throw PictureError("GIF image has no frame");
         if (record == IMAGE_DESC_RECORD_TYPE) {
             if (DGifGetImageDesc(gif) == GIF_ERROR)
-                ThrowGifFailure(gif->Error);
+                fail();
             return control;
         }
         if (record != EXTENSION_RECORD_TYPE)
@@ -81,12 +69,12 @@ GraphicsControlBlock ReadUpToFirstFrame(GifFileType* gif)
         int code = 0;
         GifByteType* block = nullptr;
         if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
-            ThrowGifFailure(gif->Error);
+            fail();
         if (code == GRAPHICS_EXT_FUNC_CODE && block && !controlSeen)
             controlSeen = DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK;
         while (block)
             if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
-                ThrowGifFailure(gif->Error);
+                fail();
     }
 }
 
@@ -117,13 +105,15 @@ std::vector<int> FrameRowOrder(const GifImageDesc& desc, int visible)
 
 }  // namespace
 
-RgbImage DecodeGif(std::span<const std::uint8_t> data, DecodeBudget& budget)
+RgbImage DecodeGif(PictureBytes data, DecodeBudget& budget)
 {
-    ByteSource source{data};
+    ByteStream source(data);
     int error = 0;
     GifFile gif(DGifOpen(&source, ReadGifBytes, &error));
-    if (!gif)
+    if (!gif) {
+        source.RethrowFailure();
         ThrowGifFailure(error);
+    }
 
     const ColorMapObject* global = gif->SColorMap;
     GifColorType background{0, 0, 0};
@@ -136,7 +126,7 @@ RgbImage DecodeGif(std::span<const std::uint8_t> data, DecodeBudget& budget)
         image.pixels[i + 2] = background.Blue;
     }
 
-    const GraphicsControlBlock control = ReadUpToFirstFrame(gif.get());
+    const GraphicsControlBlock control = ReadUpToFirstFrame(gif.get(), source);
     const GifImageDesc& desc = gif->Image;
     const ColorMapObject* colours = desc.ColorMap ? desc.ColorMap : global;
     if (!colours || desc.Width <= 0 || desc.Height <= 0)
@@ -150,8 +140,10 @@ RgbImage DecodeGif(std::span<const std::uint8_t> data, DecodeBudget& budget)
     std::vector<GifPixelType> row(static_cast<std::size_t>(desc.Width));
     for (const int r : FrameRowOrder(desc, image.height - desc.Top)) {
         budget.Spend(WorkPerGifPixel * static_cast<std::uint64_t>(desc.Width));
-        if (DGifGetLine(gif.get(), row.data(), desc.Width) == GIF_ERROR)
+        if (DGifGetLine(gif.get(), row.data(), desc.Width) == GIF_ERROR) {
+            source.RethrowFailure();  // a frame cut short keeps the background
             break;
+        }
         const int y = desc.Top + r;
         if (y < 0 || y >= image.height)
             continue;
@@ -177,7 +169,7 @@ namespace {
 struct PngReader {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    ByteSource source;
+    ByteStream source;
     char message[256] = {};
 
     ~PngReader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
@@ -202,6 +194,7 @@ void ReadPngBytes(png_structp png, png_bytep out, png_size_t count)
 // libpng says "Out of memory" when an allocation of its own fails.
 [[noreturn]] void ThrowPngFailure(const PngReader& reader)
 {
+    reader.source.RethrowFailure();
     const std::string message = std::string("PNG image is not valid: ") + reader.message;
     if (std::strcmp(reader.message, "Out of memory") == 0)
         throw PictureUnavailable(message);
@@ -267,12 +260,14 @@ void SkipAncillaryChunks(png_structp png)
 
 }  // namespace
 
-RgbImage DecodePng(std::span<const std::uint8_t> data, DecodeBudget& budget)
+RgbImage DecodePng(PictureBytes data, DecodeBudget& budget)
 {
-    if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0)
+    PngReader reader{.source = ByteStream(data)};
+    std::uint8_t signature[8];
+    if (reader.source.Take(signature, 8) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
+        reader.source.RethrowFailure();
         throw PictureError("PNG image is not valid");
-    PngReader reader;
-    reader.source = ByteSource{data, 8};
+    }
     reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, PngError, PngWarning);
     if (!reader.png || !(reader.info = png_create_info_struct(reader.png)))
         throw PictureUnavailable("Out of memory reading a PNG image");

@@ -23,11 +23,6 @@ PictureUnavailable SystemError(const char* what, int error)
     return PictureUnavailable(std::string(what) + ": " + std::strerror(error));
 }
 
-// Reading a file is charged a unit of work for this many bytes, and looks for
-// a stop after each piece of this size.
-constexpr std::size_t BytesPerWorkUnit = 16;
-constexpr std::size_t ReadPiece = std::size_t(8) << 20;
-
 // Whether `first`, the file's first bytes, can begin a picture of `type`: each
 // decoder refuses a file without these bytes, so a file of junk named like a
 // picture is refused before it is read.
@@ -55,23 +50,6 @@ bool BeginsLike(PictureType type, std::span<const std::uint8_t> first)
         break;
     }
     return true;
-}
-
-// Reads up to `count` bytes at `out`; fewer when the file ends first.
-std::size_t ReadUpTo(int descriptor, std::uint8_t* out, std::size_t count)
-{
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got = ::read(descriptor, out + done, count - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw SystemError("Cannot read the file", errno);
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
 }
 
 // An open descriptor of a regular file, closed on every way out.
@@ -182,30 +160,31 @@ int OpenPictureFile(const std::string& path)
     return RegularFile(path).Release();
 }
 
-std::vector<std::uint8_t> ReadPictureFile(const std::string& path, DecodeBudget& budget)
+PictureBytes OpenPictureBytes(const std::string& path, DecodeBudget& budget)
 {
-    const RegularFile file(path);
+    RegularFile file(path);
     if (file.Size() > MaxPictureFileBytes)
         throw PictureError("The file is too large to be a picture");
+    PictureBytes bytes(file.Release(), static_cast<std::uint64_t>(file.Size()), budget);
     std::uint8_t first[8];
-    const std::size_t firstBytes = ReadUpTo(file.Descriptor(), first, sizeof first);
+    const std::size_t firstBytes = bytes.CopyAt(0, first, sizeof first);
     if (!BeginsLike(PictureTypeOf(path), {first, firstBytes}))
         throw PictureError("The file does not begin as a picture of its type does");
+    return bytes;
+}
 
-    budget.Claim(static_cast<std::size_t>(file.Size()));
-    std::vector<std::uint8_t> data(std::max(static_cast<std::size_t>(file.Size()), firstBytes));
-    std::copy(first, first + firstBytes, data.begin());
-    std::size_t done = firstBytes;
-    while (done < data.size()) {
-        const std::size_t piece = std::min(ReadPiece, data.size() - done);
-        budget.Spend(piece / BytesPerWorkUnit);
-        const std::size_t got = ReadUpTo(file.Descriptor(), data.data() + done, piece);
-        done += got;
-        if (got < piece)
-            break;  // the file got shorter meanwhile
-    }
-    data.resize(done);
+std::vector<std::uint8_t> ReadAllBytes(PictureBytes& bytes, DecodeBudget& budget)
+{
+    budget.Claim(static_cast<std::size_t>(bytes.Size()));
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(bytes.Size()));
+    data.resize(bytes.CopyAt(0, data.data(), data.size()));
     return data;
+}
+
+std::vector<std::uint8_t> ReadPictureFile(const std::string& path, DecodeBudget& budget)
+{
+    PictureBytes bytes = OpenPictureBytes(path, budget);
+    return ReadAllBytes(bytes, budget);
 }
 
 }  // namespace orvanel

@@ -5,6 +5,7 @@
 // Threading: plain functions without shared state.
 
 #include "engine/picture/DecodeBudget.h"
+#include "engine/picture/PictureBytes.h"
 
 #include <cstdint>
 #include <string>
@@ -37,13 +38,17 @@ inline constexpr std::int64_t MaxPictureFileBytes = std::int64_t(512) << 20;
 // refused, not waited on, and a device is not even opened. Throws PictureError.
 int OpenPictureFile(const std::string& path);
 
-// The whole regular file at `path`, opened as OpenPictureFile opens it: a fifo
-// or device put in a picture's place is refused, not waited on. A file above
-// MaxPictureFileBytes is refused, and so is one whose first bytes are not
-// those of the type its name gives, before the rest is read. The file's size
-// is claimed from `budget` before its bytes are read, and reading them is
-// charged to it. Throws PictureError, and PictureUnavailable when the file
-// cannot be opened or read.
+// The regular file at `path`, opened as OpenPictureFile opens it, for its
+// bytes to be read as they are needed. A file above MaxPictureFileBytes is
+// refused, and so is one whose first bytes are not those of the type its name
+// gives. Reading is charged to `budget`. Throws PictureError, and
+// PictureUnavailable when the file cannot be opened or read.
+PictureBytes OpenPictureBytes(const std::string& path, DecodeBudget& budget);
+
+// All of `bytes`, their size claimed from `budget` first.
+std::vector<std::uint8_t> ReadAllBytes(PictureBytes& bytes, DecodeBudget& budget);
+
+// The whole file, opened and read as above.
 std::vector<std::uint8_t> ReadPictureFile(const std::string& path, DecodeBudget& budget);
 
 }  // namespace orvanel

@@ -13,25 +13,32 @@ namespace orvanel {
 
 namespace {
 
-// Every type but JPEG and RAW, decoded whole, as stored.
-RgbImage DecodeFullSize(PictureType type, std::span<const std::uint8_t> data, DecodeBudget& budget)
+// Every type but JPEG and RAW, decoded whole, as stored. The older types read
+// and TIFF read their file as they decode it; the libraries of the other
+// later types take it whole.
+RgbImage DecodeFullSize(PictureType type, PictureBytes bytes, DecodeBudget& budget)
 {
     switch (type) {
     case PictureType::Bmp:
-        return DecodeBmp(data, budget);
+        return DecodeBmp(std::move(bytes), budget);
     case PictureType::Gif:
-        return DecodeGif(data, budget);
+        return DecodeGif(std::move(bytes), budget);
+    case PictureType::Png:
+        return DecodePng(std::move(bytes), budget);
+    case PictureType::Tiff:
+        return DecodeTiff(std::move(bytes), budget);
+    default:
+        break;
+    }
+    const std::vector<std::uint8_t> data = ReadAllBytes(bytes, budget);
+    switch (type) {
     case PictureType::Heic:
     case PictureType::Avif:
         return DecodeHeif(data, budget);
     case PictureType::Webp:
         return DecodeWebp(data, budget);
-    case PictureType::Tiff:
-        return DecodeTiff(data, budget);
-    case PictureType::Jxl:
-        return DecodeJxl(data, budget);
     default:
-        return DecodePng(data, budget);
+        return DecodeJxl(data, budget);
     }
 }
 
@@ -46,7 +53,7 @@ constexpr int TileSide = MaxJpegSide / 16 * 16;
 RgbImage ThroughJpeg(const RgbImage& full, DecodeBudget& budget)
 {
     if (full.width <= MaxJpegSide && full.height <= MaxJpegSide)
-        return DecodeJpegEighth(EncodeJpegQuality90(full, budget), budget);
+        return DecodeJpegEighth(EncodeJpegQuality90(full, budget).Bytes(), budget);
     RgbImage eighth;
     eighth.width = (full.width + 7) / 8;
     eighth.height = (full.height + 7) / 8;
@@ -56,7 +63,7 @@ RgbImage ThroughJpeg(const RgbImage& full, DecodeBudget& budget)
         for (int left = 0; left < full.width; left += TileSide) {
             const PictureRegion tile{left, top, std::min(TileSide, full.width - left),
                                      std::min(TileSide, full.height - top)};
-            const RgbImage part = DecodeJpegEighth(EncodeJpegQuality90(full, budget, tile), budget);
+            const RgbImage part = DecodeJpegEighth(EncodeJpegQuality90(full, budget, tile).Bytes(), budget);
             for (int r = 0; r < part.height; ++r)
                 std::copy_n(part.Pixel(r, 0), std::size_t(part.width) * 3,
                             &eighth.pixels[(std::size_t(top / 8 + r) * eighth.width + left / 8) * 3]);
@@ -71,21 +78,20 @@ RgbImage LoadEighthScale(const std::string& path, DecodeBudget& budget)
     const PictureType type = PictureTypeOf(path);
     if (type == PictureType::Unknown)
         throw PictureError("Unknown picture file extension (." + PictureTypeText(path) + ")");
-    std::vector<std::uint8_t> data = ReadPictureFile(path, budget);
+    PictureBytes bytes = OpenPictureBytes(path, budget);
     if (type == PictureType::Jpeg)
-        return DecodeJpegEighth(data, budget);
+        return DecodeJpegEighth(std::move(bytes), budget);
 
     RgbImage full;
     if (type == PictureType::Raw) {
-        RawPicture raw = DecodeRaw(data, budget);
-        data = {};
+        RawPicture raw = DecodeRaw(ReadAllBytes(bytes, budget), budget);
         if (!raw.jpeg.empty())  // the camera's own JPEG, taken as a JPEG file is
             return DecodeJpegEighth(raw.jpeg, budget);
         full = std::move(raw.pixels);
     } else {
-        full = DecodeFullSize(type, data, budget);
+        // The file's bytes are gone before the re-encoding starts.
+        full = DecodeFullSize(type, std::move(bytes), budget);
     }
-    data = {};  // each large buffer goes as soon as the next one is made
     return ThroughJpeg(full, budget);
 }
 

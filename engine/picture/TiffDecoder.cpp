@@ -23,22 +23,18 @@ namespace orvanel {
 
 namespace {
 
-// The file's bytes, handed to libtiff as a read-only mapping.
+// The file's bytes, read as libtiff asks for them. A failed read ends them
+// early and is rethrown once libtiff has given up.
 struct TiffSource {
-    std::span<const std::uint8_t> data;
-    std::size_t position = 0;
+    ByteStream stream;
     char message[256] = {};
 };
 
 tmsize_t ReadBytes(thandle_t handle, void* out, tmsize_t count)
 {
     auto* source = static_cast<TiffSource*>(handle);
-    const std::size_t n =
-        std::min<std::size_t>(static_cast<std::size_t>(count), source->data.size() - source->position);
-    if (n > 0)
-        std::memcpy(out, source->data.data() + source->position, n);
-    source->position += n;
-    return static_cast<tmsize_t>(n);
+    return static_cast<tmsize_t>(
+        source->stream.Take(static_cast<std::uint8_t*>(out), static_cast<std::size_t>(std::max<tmsize_t>(count, 0))));
 }
 
 tmsize_t WriteNothing(thandle_t, void*, tmsize_t)
@@ -48,12 +44,12 @@ tmsize_t WriteNothing(thandle_t, void*, tmsize_t)
 
 toff_t SeekBytes(thandle_t handle, toff_t offset, int whence)
 {
-    auto* source = static_cast<TiffSource*>(handle);
-    const std::uint64_t base = whence == SEEK_CUR ? source->position : whence == SEEK_END ? source->data.size() : 0;
+    ByteStream& stream = static_cast<TiffSource*>(handle)->stream;
+    const std::uint64_t base = whence == SEEK_CUR ? stream.position : whence == SEEK_END ? stream.bytes.Size() : 0;
     const std::uint64_t target = base + offset;
-    if (target > source->data.size())
+    if (target > stream.bytes.Size())
         return static_cast<toff_t>(-1);
-    source->position = static_cast<std::size_t>(target);
+    stream.position = target;
     return target;
 }
 
@@ -64,15 +60,13 @@ int CloseNothing(thandle_t)
 
 toff_t SizeOf(thandle_t handle)
 {
-    return static_cast<TiffSource*>(handle)->data.size();
+    return static_cast<TiffSource*>(handle)->stream.bytes.Size();
 }
 
-int MapBytes(thandle_t handle, void** base, toff_t* size)
+// No mapping: libtiff reads each strip or tile it needs.
+int MapNothing(thandle_t, void**, toff_t*)
 {
-    auto* source = static_cast<TiffSource*>(handle);
-    *base = const_cast<std::uint8_t*>(source->data.data());
-    *size = source->data.size();
-    return 1;
+    return 0;
 }
 
 void UnmapNothing(thandle_t, void*, toff_t) {}
@@ -100,6 +94,7 @@ struct OptionsFree {
 
 PictureError TiffFailure(const TiffSource& source)
 {
+    source.stream.RethrowFailure();
     return PictureError(std::string("TIFF image is not valid") + (source.message[0] ? ": " : "") + source.message);
 }
 
@@ -120,23 +115,25 @@ constexpr tmsize_t MaxTiffAllocation = tmsize_t(1) << 30;
 
 }  // namespace
 
-RgbImage DecodeTiff(std::span<const std::uint8_t> data, DecodeBudget& budget, Orientation orientation)
+RgbImage DecodeTiff(PictureBytes data, DecodeBudget& budget, Orientation orientation)
 {
-    TiffSource source{data};
+    TiffSource source{ByteStream(data)};
     const std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), MaxTiffAllocation);
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), KeepError, &source);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), IgnoreWarning, nullptr);
     const std::unique_ptr<TIFF, TiffClose> tif(TIFFClientOpenExt("picture", "rm", &source, ReadBytes, WriteNothing,
-                                                                 SeekBytes, CloseNothing, SizeOf, MapBytes,
+                                                                 SeekBytes, CloseNothing, SizeOf, MapNothing,
                                                                  UnmapNothing, options.get()));
     if (!tif)
         throw TiffFailure(source);
 
     RgbaReader reader;
     char refusal[1024] = {};
-    if (!TIFFRGBAImageOK(tif.get(), refusal) || !TIFFRGBAImageBegin(&reader.image, tif.get(), 1, refusal))
+    if (!TIFFRGBAImageOK(tif.get(), refusal) || !TIFFRGBAImageBegin(&reader.image, tif.get(), 1, refusal)) {
+        source.stream.RethrowFailure();
         throw PictureError(std::string("TIFF image cannot be read: ") + refusal);
+    }
     reader.begun = true;
     const std::int64_t width = reader.image.width, height = reader.image.height;
     CheckDecodedSize(width, height);
@@ -156,6 +153,7 @@ RgbImage DecodeTiff(std::span<const std::uint8_t> data, DecodeBudget& budget, Or
     if (!TIFFRGBAImageGet(&reader.image, reinterpret_cast<std::uint32_t*>(raster.data()),
                           static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)))
         throw TiffFailure(source);
+    source.stream.RethrowFailure();  // libtiff may carry on past a failed read
     // Each raster word is A B G R from the high byte down, so R G B A in memory
     // on this little-endian machine.
     static_assert(std::endian::native == std::endian::little);

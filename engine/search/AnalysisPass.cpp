@@ -169,45 +169,52 @@ void RecordPicture(Catalogue& catalogue, int index, const PictureAnalysis& analy
 
 }  // namespace
 
-void AnalysePictures(Catalogue& catalogue, SearchObserver& observer, int& picturesReached, AnalysisCache* cache)
+AnalysisPassResult AnalysePictures(Catalogue& catalogue, SearchObserver& observer, AnalysisCache* cache)
 {
     const int total = catalogue.PictureCount();
-    const int processors = UsableProcessorCount();
-    SimilarityMatcher matcher;
-    matcher.Reserve(total);
-    // The pictures are analysed ahead on every processor, and those ready are
-    // matched a block at a time on every processor. Everything the pass shows
-    // or records still happens here, one picture after another in catalogue
-    // order, with a stop check before each: a stop drops the rest of a block
-    // as it drops the pictures analysed ahead.
-    AnalysisWorkers workers(catalogue, processors, cache);
-    KeptMatches kept(catalogue, cache);
-    Analyses block;
-    for (int first = 0; first < total; first += static_cast<int>(block.size())) {
-        if (observer.IsCanceled())
-            return;
-        picturesReached = first + 1;
-        while (!workers.WaitDone(first, StopCheckInterval))
-            if (observer.StopRequested() && observer.IsCanceled())
-                return;
-        TakeBlock(workers, first, total, matcher.Size(), block);
-        const std::vector<MatchOutcome> matches = MatchBlock(matcher, first, block, processors, kept);
+    AnalysisPassResult result;
+    result.PicturesReached = total;  // the scan's count, until the pass comes to its first picture
+    try {
+        const int processors = UsableProcessorCount();
+        SimilarityMatcher matcher;
+        matcher.Reserve(total);
+        // The pictures are analysed ahead on every processor, and those ready
+        // are matched a block at a time on every processor. Everything the pass
+        // shows or records still happens here, one picture after another in
+        // catalogue order, with a stop check before each: a stop drops the rest
+        // of a block as it drops the pictures analysed ahead.
+        AnalysisWorkers workers(catalogue.FullPaths(), processors, cache);
+        KeptMatches kept(catalogue, cache);
+        Analyses block;
+        for (int first = 0; first < total; first += static_cast<int>(block.size())) {
+            if (observer.IsCanceled())
+                return result;
+            result.PicturesReached = first + 1;
+            while (!workers.WaitDone(first, StopCheckInterval))
+                if (observer.StopRequested() && observer.IsCanceled())
+                    return result;
+            TakeBlock(workers, first, total, matcher.Size(), block);
+            const std::vector<MatchOutcome> matches = MatchBlock(matcher, first, block, processors, kept);
 
-        std::size_t matched = 0;
-        for (std::size_t k = 0; k < block.size(); ++k) {
-            const int index = first + static_cast<int>(k);
-            if (k > 0) {
-                if (observer.IsCanceled())
-                    return;
-                picturesReached = index + 1;
+            std::size_t matched = 0;
+            for (std::size_t k = 0; k < block.size(); ++k) {
+                const int index = first + static_cast<int>(k);
+                if (k > 0) {
+                    if (observer.IsCanceled())
+                        return result;
+                    result.PicturesReached = index + 1;
+                }
+                if (!block[k])
+                    continue;
+                RecordPicture(catalogue, index, *block[k], matches[matched++], observer);
+                observer.PicturesCounted(index + 1, total);
             }
-            if (!block[k])
-                continue;
-            RecordPicture(catalogue, index, *block[k], matches[matched++], observer);
-            observer.PicturesCounted(index + 1, total);
         }
+        observer.PicturesCounted(result.PicturesReached, total);
+    } catch (const std::exception&) {
+        result.Failure = std::current_exception();
     }
-    observer.PicturesCounted(picturesReached, total);
+    return result;
 }
 
 }  // namespace orvanel

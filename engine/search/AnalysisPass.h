@@ -12,14 +12,21 @@
 #include "engine/catalogue/Catalogue.h"
 #include "engine/catalogue/SearchObserver.h"
 
+#include <exception>
+
 namespace orvanel {
 
+struct AnalysisPassResult {
+    // The pictures the pass came to, also when it ended early or failed.
+    int PicturesReached = 0;
+    // What ended the pass early, if anything but a stop did.
+    std::exception_ptr Failure;
+};
+
 // Analyses the pictures of `catalogue` and appends the pairs found to its
-// `PairList`. `picturesReached` counts the pictures the pass has come to,
-// also when it ends early or throws. Pictures that cannot be analysed stay at
-// TCCVStage::None. `cache`, when given, supplies the analyses it holds and
-// keeps the new ones.
-void AnalysePictures(Catalogue& catalogue, SearchObserver& observer, int& picturesReached,
-                     AnalysisCache* cache = nullptr);
+// `PairList`; what the pass had recorded when it failed stays recorded.
+// Pictures that cannot be analysed stay at TCCVStage::None. `cache`, when
+// given, supplies the analyses it holds and keeps the new ones.
+AnalysisPassResult AnalysePictures(Catalogue& catalogue, SearchObserver& observer, AnalysisCache* cache = nullptr);
 
 }  // namespace orvanel

@@ -1,5 +1,7 @@
 #include "engine/search/AnalysisWorkers.h"
 
+#include <utility>
+
 namespace orvanel {
 
 namespace {
@@ -14,8 +16,8 @@ constexpr std::size_t LoadMemory = std::size_t(512) << 20;
 
 }  // namespace
 
-AnalysisWorkers::AnalysisWorkers(const Catalogue& catalogue, int workerCount, AnalysisCache* cache)
-    : catalogue_(catalogue), cache_(cache), loadMemory_(LoadMemory),
+AnalysisWorkers::AnalysisWorkers(std::vector<std::string> paths, int workerCount, AnalysisCache* cache)
+    : paths_(std::move(paths)), cache_(cache), loadMemory_(LoadMemory),
       window_(static_cast<std::size_t>(WindowPerWorker * workerCount))
 {
     for (int w = 0; w < workerCount; ++w)
@@ -66,7 +68,7 @@ bool AnalysisWorkers::WaitDone(int index, std::chrono::microseconds limit)
 
 void AnalysisWorkers::Work(std::stop_token stop)
 {
-    const int total = catalogue_.PictureCount();
+    const int total = static_cast<int>(paths_.size());
     const int windowSize = static_cast<int>(window_.size());
     for (;;) {
         int index;
@@ -83,7 +85,7 @@ void AnalysisWorkers::Work(std::stop_token stop)
         }
         Slot result;
         try {
-            result.analysis = AnalyseThroughCache(catalogue_.FullPath(index), cache_, &loadMemory_, stop);
+            result.analysis = AnalyseThroughCache(paths_[static_cast<std::size_t>(index)], cache_, &loadMemory_, stop);
         } catch (...) {
             result.failure = std::current_exception();
         }

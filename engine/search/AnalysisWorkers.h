@@ -1,16 +1,14 @@
 #pragma once
-// Analysis of the catalogue's pictures ahead of the analysis pass, on every
-// processor, with the results handed over in catalogue order.
+// Analysis of a list of pictures ahead of the analysis pass, on every
+// processor, with the results handed over in the order of the list.
 //
 // Threading: the object is made, read with `Take` and destroyed on the pass's
-// thread. Its worker threads only read the catalogue's paths (PathList and the
-// FileName and PathInd of the pictures, which nobody writes during the pass).
-// They stay at most a window of pictures ahead of
-// the last one taken; the destructor stops the load of the picture in hand
-// (its decoders look for the stop between rows or scans) and joins them.
+// thread. It holds its own copy of the paths, which its worker threads only
+// read. They stay at most a window of pictures ahead of the last one taken;
+// the destructor stops the load of the picture in hand (its decoders look for
+// the stop between rows or scans) and joins them.
 
 #include "engine/search/AnalysisCache.h"
-#include "engine/catalogue/Catalogue.h"
 #include "engine/picture/MemoryBudget.h"
 #include "engine/signature/PictureAnalysis.h"
 
@@ -20,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <stop_token>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -27,8 +26,9 @@ namespace orvanel {
 
 class AnalysisWorkers {
 public:
-    // `cache`, when given, supplies the analyses it holds and keeps the new ones.
-    AnalysisWorkers(const Catalogue& catalogue, int workerCount, AnalysisCache* cache = nullptr);
+    // Analyses the pictures at `paths`, picture k being `paths[k]`. `cache`,
+    // when given, supplies the analyses it holds and keeps the new ones.
+    AnalysisWorkers(std::vector<std::string> paths, int workerCount, AnalysisCache* cache = nullptr);
     ~AnalysisWorkers();
     AnalysisWorkers(const AnalysisWorkers&) = delete;
     AnalysisWorkers& operator=(const AnalysisWorkers&) = delete;
@@ -54,7 +54,7 @@ private:
 
     void Work(std::stop_token stop);
 
-    const Catalogue& catalogue_;
+    const std::vector<std::string> paths_;
     AnalysisCache* cache_;
     MemoryBudget loadMemory_;
     std::mutex mutex_;

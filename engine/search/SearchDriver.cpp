@@ -31,11 +31,15 @@ void ScanRows(const SearchRequest& request, Catalogue& catalogue, SearchObserver
 
 // Why the search failed, in words for the user: the library's name for
 // exhausted memory would tell them nothing.
-std::string FailureReason(const std::exception& error)
+std::string FailureReason(const std::exception_ptr& failure)
 {
-    if (dynamic_cast<const std::bad_alloc*>(&error))
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
         return "There is not enough memory to go on with the search.";
-    return error.what();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
 }
 
 }  // namespace
@@ -65,19 +69,21 @@ SearchResult RunSearch(const SearchRequest& request, SearchObserver& observer)
     }
 
     Catalogue& found = result.Found;
-    bool scanned = false;
+    std::exception_ptr failure;
     try {
         ScanRows(request, found, observer);
-        scanned = true;
-        result.PicturesReached = found.PictureCount();
-        if (!observer.IsCanceled())
-            AnalysePictures(found, observer, result.PicturesReached, request.Cache);
-    } catch (const std::exception& error) {
-        // What was found until then is kept and shown.
-        if (!scanned)
-            result.PicturesReached = found.PictureCount();
-        result.Failure = Error(ErrorKind::SearchFailed, FailureReason(error));
+    } catch (const std::exception&) {
+        failure = std::current_exception();
     }
+    // What was found until a failure is kept and shown.
+    result.PicturesReached = found.PictureCount();
+    if (!failure && !observer.IsCanceled()) {
+        const AnalysisPassResult pass = AnalysePictures(found, observer, request.Cache);
+        result.PicturesReached = pass.PicturesReached;
+        failure = pass.Failure;
+    }
+    if (failure)
+        result.Failure = Error(ErrorKind::SearchFailed, FailureReason(failure));
     result.Outcome = observer.IsCanceled() ? SearchOutcome::Interrupted : SearchOutcome::Finished;
     return result;
 }

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSplitterHandle>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QToolButton>
 
@@ -123,7 +124,7 @@ void MainFormTest::everyNamedControlExists()
 void MainFormTest::startsIdleWithTheSamplePair()
 {
     TMainForm form;
-    QVERIFY(form.Searcher().SearchStopped);
+    QVERIFY(!form.Searcher().IsSearching());
     QVERIFY(form.SearchFileTypes().SearchJPG && form.SearchFileTypes().SearchBMP);
     QVERIFY(!form.SearchFileTypes().SearchGIF && !form.SearchFileTypes().SearchPNG);
     QCOMPARE(Child<PictureBox>(form, "LeftImage")->Picture().size(), QSize(220, 290));
@@ -215,7 +216,13 @@ void MainFormTest::imagePanelsShareTheWidth()
 
 void MainFormTest::progressLabelsCentreOnlyWhileSearching()
 {
+    QTemporaryDir dir;
+    WritePictures(dir.path(), {51, 52});
+    SearchGate gate(0, 1);
+    std::vector<RecordedMessage> messages;
     TMainForm form;
+    gate.Install(form);
+    RecordMessages(form, messages);
     form.show();
     const int designHeight = form.height();
     auto* central = Child<QWidget>(form, "CentralPanel");
@@ -228,9 +235,11 @@ void MainFormTest::progressLabelsCentreOnlyWhileSearching()
     form.resize(form.width(), designHeight + 100);
     QCOMPARE(files->y(), 22);
 
-    // Searching: back to the design height, the labels centre on 228 pixels.
-    form.EnterSearchMode();
-    form.Searcher().SearchStopped = false;
+    // Searching (the search held on its thread): back to the design height,
+    // the labels centre on 228 pixels.
+    form.WMDropFiles({QUrl::fromLocalFile(dir.path())});
+    form.StartButtonClick();
+    QTRY_VERIFY_WITH_TIMEOUT(gate.Reached(), 20000);
     form.resize(form.width(), designHeight);
     QCOMPARE(central->height(), 228);
     QCOMPARE(Child<QWidget>(form, "SearchPanel")->height(), 228);
@@ -239,10 +248,12 @@ void MainFormTest::progressLabelsCentreOnlyWhileSearching()
     QCOMPARE(time->y(), 114);
 
     // A stop was requested: the labels stay where they are.
-    form.Searcher().SearchStopped = true;
+    form.StartButtonClick();
     form.resize(form.width(), designHeight + 100);
     QCOMPARE(files->y(), 50);
     QCOMPARE(time->y(), 114);
+    gate.Release();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Searcher().IsRunning(), 20000);
 }
 
 void MainFormTest::windowAndRegionsKeepTheirMinimumSizes()

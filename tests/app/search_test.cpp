@@ -101,7 +101,7 @@ void SearchTest::refusesToStartWithout()
     QCOMPARE(messages[0].kind, MessageKind::Error);
     QCOMPARE(messages[0].text, message);
     QVERIFY(!form.Searcher().IsRunning());
-    QVERIFY(form.Searcher().SearchStopped);
+    QVERIFY(!form.Searcher().IsSearching());
     QCOMPARE(Child<QPushButton>(form, "StartButton")->text(), QStringLiteral("Start Search"));
     QCOMPARE(Caption(form, "ScannedCountLabel"), QStringLiteral("Files scanned: 9"));
 }
@@ -192,7 +192,7 @@ void SearchTest::reportsAFinishedSearch()
     QCOMPARE(form.SearchCatalogue().PairCount(), 1);
     QCOMPARE(form.SearchCatalogue().PairList[0].PicIndex1, 0);
     QCOMPARE(form.SearchCatalogue().PairList[0].PicIndex2, 1);
-    QVERIFY(form.Searcher().SearchStopped);
+    QVERIFY(!form.Searcher().IsSearching());
     QCOMPARE(Child<QPushButton>(form, "StartButton")->text(), QStringLiteral("Start Search"));
     QVERIFY(Child<QListWidget>(form, "DirectoriesListBox")->isEnabled());
 }
@@ -292,7 +292,7 @@ void SearchTest::exitDuringASearchStopsItFirst()
 
     Child<QAction>(form, "Exit1")->trigger();
     QVERIFY(form.isVisible());  // waits for the search to end
-    QVERIFY(form.Searcher().SearchStopped);
+    QVERIFY(!form.Searcher().IsSearching());
     gate.Release();
     QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), SearchTimeoutMs);
 
@@ -334,7 +334,7 @@ void SearchTest::fiftyStartsAndStopsEndIdleEveryTime()
             QVERIFY(pair.PicIndex1 < pair.PicIndex2 && pair.PicIndex2 < found.PictureCount());
         QCOMPARE(Caption(form, "DuplicatesFoundLabel"), QStringLiteral("Duplicates found: %1").arg(found.PairCount()));
         QCOMPARE(Child<QAbstractItemView>(form, "ListView1")->model()->rowCount(), found.PairCount());
-        QVERIFY(form.Searcher().SearchStopped);
+        QVERIFY(!form.Searcher().IsSearching());
         QCOMPARE(start->text(), QStringLiteral("Start Search"));
         QVERIFY(Child<QListWidget>(form, "DirectoriesListBox")->isEnabled());
     }

@@ -98,7 +98,7 @@ TEST(FailedAllocation, EncodingThatRunsOutOfMemoryFailsCleanly)
         60);
     EXPECT_TRUE(run.finished);
     DecodeBudget budget;
-    EXPECT_GT(EncodeJpegQuality90(picture, budget).size(), FailFrom);
+    EXPECT_GT(EncodeJpegQuality90(picture, budget).size, FailFrom);
 }
 
 TEST(FailedAllocation, IsNotRememberedAsThePicturesOutcome)

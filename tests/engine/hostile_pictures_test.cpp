@@ -10,6 +10,7 @@
 #include "engine/picture/PictureFile.h"
 #include "engine/picture/JpegCodec.h"
 #include "engine/picture/PictureNormaliser.h"
+#include "tests/engine/PhotoPictureBytes.h"
 #include "tests/engine/TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <span>
 #include <stop_token>
 #include <thread>
@@ -34,7 +36,7 @@ std::span<const std::uint8_t> AsBytes(const std::string& bytes)
 }
 
 // The decode of `bytes`, or empty pixels when it is refused.
-using Decoder = RgbImage (*)(std::span<const std::uint8_t>, DecodeBudget&);
+using Decoder = RgbImage (*)(PictureBytes, DecodeBudget&);
 std::vector<std::uint8_t> PixelsOrNothing(Decoder decode, std::span<const std::uint8_t> bytes)
 {
     try {
@@ -256,6 +258,36 @@ TEST(HostilePictures, JunkNamedLikeAPictureIsNotRead)
     ASSERT_TRUE(run.finished);
     EXPECT_LT(run.peakKilobytes, idle + 100 * 1024);
     EXPECT_FALSE(AnalysePicture(path).has_value());
+}
+
+TEST(HostilePictures, LargeFilesAreReadWhileDecodedNotHeldWhole)
+{
+    // Before, a file's bytes and the picture decoded from them were held at
+    // once: a picture under the size bound could take over 1 GB.
+    constexpr int Side = 4000;
+    constexpr long PictureKilobytes = long(Side) * Side * 3 / 1024;
+    std::string bmp = test::BmpHeaderOnly(Side, -Side);
+    bmp.reserve(bmp.size() + std::size_t(Side) * Side * 3);
+    for (int r = 0; r < Side; ++r)
+        for (int c = 0; c < Side; ++c)
+            bmp += std::string{char(c / 16), char(r / 16), char((c + r) / 32)};
+    QImage smooth(Side, Side, QImage::Format_RGB888);
+    for (int r = 0; r < Side; ++r)
+        std::memcpy(smooth.scanLine(r), bmp.data() + bmp.size() - std::size_t(Side - r) * Side * 3, Side * 3);
+    const std::string tiff = test::Tiff(smooth);
+
+    QTemporaryDir dir;
+    const long idle = test::RunInChild([] {}, 60).peakKilobytes;
+    for (const auto& [name, bytes] :
+         {std::pair<const char*, const std::string*>{"big.bmp", &bmp}, {"big.tif", &tiff}}) {
+        const std::string path = test::FolderRow(dir) + name;
+        test::WriteFile(path, *bytes);
+        const test::ChildResult run = test::RunInChild([&path] { AnalysePicture(path); }, 120);
+        ASSERT_TRUE(run.finished) << name;
+        // The decoded picture (and TIFF's RGBA raster) is held, the file is not.
+        EXPECT_LT(run.peakKilobytes - idle, PictureKilobytes * 7 / 4) << name;
+        EXPECT_TRUE(AnalysePicture(path).has_value()) << name;
+    }
 }
 
 TEST(HostilePictures, AnimatedGifCostsOneFrame)

@@ -199,7 +199,7 @@ TEST(TruncatedProgressiveJpeg, IsDecodedWithBlockSmoothing)
         const std::vector<std::uint8_t> smoothed = LibjpegEighth(cut, true);
         DecodeBudget budget;
         const RgbImage decoded =
-            DecodeJpegEighth({reinterpret_cast<const std::uint8_t*>(cut.data()), cut.size()}, budget);
+            DecodeJpegEighth(std::span(reinterpret_cast<const std::uint8_t*>(cut.data()), cut.size()), budget);
         EXPECT_TRUE(decoded.pixels == smoothed) << "cut at " << step << "/8 is not decoded with block smoothing";
         cutsWhereSmoothingShows += smoothed != LibjpegEighth(cut, false);
     }

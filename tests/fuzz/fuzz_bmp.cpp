@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orvanel::fuzz::FuzzAllowance allowance;
     orvanel::DecodeBudget budget(allowance);
     try {
-        orvanel::DecodeBmp({data, size}, budget);
+        orvanel::DecodeBmp(std::span<const std::uint8_t>(data, size), budget);
     } catch (const orvanel::PictureError&) {
     }
     return 0;

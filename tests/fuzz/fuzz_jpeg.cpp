@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orvanel::fuzz::FuzzAllowance allowance;
     orvanel::DecodeBudget budget(allowance);
     try {
-        orvanel::DecodeJpegEighth({data, size}, budget);
+        orvanel::DecodeJpegEighth(std::span<const std::uint8_t>(data, size), budget);
     } catch (const orvanel::PictureError&) {
     }
     return 0;

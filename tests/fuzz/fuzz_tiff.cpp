@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         orvanel::fuzz::FuzzAllowance allowance;
         orvanel::DecodeBudget budget(allowance);
         try {
-            orvanel::DecodeTiff({data, size}, budget, orientation);
+            orvanel::DecodeTiff(std::span<const std::uint8_t>(data, size), budget, orientation);
         } catch (const orvanel::PictureError&) {
         }
     }

@@ -1,9 +1,8 @@
 // The analysis ahead on several threads must hand over exactly what analysing
-// the pictures one by one gives, in catalogue order, whatever the number of
+// the pictures one by one gives, in the order of the list, whatever the number of
 // workers, and must let go at once when the pass ends early.
 
 #include "engine/search/AnalysisWorkers.h"
-#include "engine/catalogue/Catalogue.h"
 #include "tests/engine/ChildProcess.h"
 #include "engine/signature/PictureAnalysis.h"
 #include "tests/engine/TestPictures.h"
@@ -17,6 +16,8 @@
 #include <thread>
 #include <cstdio>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace orvanel {
 namespace {
@@ -27,7 +28,6 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         const std::string root = test::FolderRow(dir);
-        catalogue.PathList = {root};
         // Pictures of every kind the pass meets: analysable ones of different
         // sizes, a copy, one too small and one that is no picture at all.
         for (int i = 0; i < PictureCount; ++i) {
@@ -39,25 +39,23 @@ protected:
                 test::SavePicture(test::PatternPicture(32, 200, i), root + name);
             else
                 test::SavePicture(test::PatternPicture(120 + 7 * i, 90 + 5 * (i % 9), i % 17), root + name);
-            TPicInfo& picture = catalogue.PicList.emplace_back();
-            picture.FileName = name;
-            picture.PathInd = 0;
+            paths.push_back(root + name);
         }
     }
 
     static constexpr int PictureCount = 40;
     QTemporaryDir dir;
-    Catalogue catalogue;
+    std::vector<std::string> paths;
 };
 
 TEST_F(AnalysisWorkersTest, HandOverWhatOneByOneAnalysisGives)
 {
     std::vector<std::optional<PictureAnalysis>> expected;
     for (int i = 0; i < PictureCount; ++i)
-        expected.push_back(AnalysePicture(catalogue.FullPath(i)));
+        expected.push_back(AnalysePicture(paths[i]));
 
     for (int workerCount : {1, 2, 5}) {
-        AnalysisWorkers workers(catalogue, workerCount);
+        AnalysisWorkers workers(paths, workerCount);
         for (int i = 0; i < PictureCount; ++i) {
             const std::optional<PictureAnalysis> got = workers.Take(i);
             ASSERT_EQ(got.has_value(), expected[i].has_value()) << workerCount << " workers, picture " << i;
@@ -81,7 +79,7 @@ TEST_F(AnalysisWorkersTest, APassFarBehindWakesTheWorkersAgain)
     // or the pass waits for ever (and the child is ended by the time limit).
     const bool finished = test::RunInChild(
                               [this] {
-                                  AnalysisWorkers workers(catalogue, 1);
+                                  AnalysisWorkers workers(paths, 1);
                                   std::this_thread::sleep_for(std::chrono::seconds(2));
                                   for (int i = 0; i < PictureCount; ++i)
                                       workers.Take(i);
@@ -97,11 +95,11 @@ TEST_F(AnalysisWorkersTest, EndingEarlyLetsTheWorkersGo)
     // blocked on a full window or busy with a picture, and the destructor must
     // release them either way (a hang here is the failure).
     {
-        AnalysisWorkers workers(catalogue, 3);
+        AnalysisWorkers workers(paths, 3);
         workers.Take(0);
         workers.Take(1);
     }
-    AnalysisWorkers unused(catalogue, 2);
+    AnalysisWorkers unused(paths, 2);
     SUCCEED();
 }
 
