@@ -1,21 +1,11 @@
 #include "app/FolderRows.h"
 
+#include "engine/paths/IsFolder.h"
 #include "engine/paths/PathText.h"
 
 #include <QByteArray>
 
-#include <sys/stat.h>
-
 namespace orvanel {
-namespace {
-
-bool IsFolder(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-}  // namespace
 
 std::string FolderRow(const std::string& folder)
 {

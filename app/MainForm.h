@@ -20,6 +20,7 @@
 #include "engine/cleanup/CleanupRun.h"
 #include "engine/scanning/FileTypes.h"
 #include "engine/scanning/TrashFolders.h"
+#include "engine/search/SearchCaptions.h"
 #include "results/PictureActionFlow.h"
 
 #include <QLocale>
@@ -162,14 +163,10 @@ private:
     void ShowPicturesCounted(int reached, int total);
     void ShowPairsFound(int count);
     void ShowProgressCaptions();
-    QString FilesCountCaption() const;
-    QString DuplicatesFoundCaption() const;
-    QString ElapsedCaption() const;
     void SearchFinished();
     // Tells what went wrong with the cache, each thing only the first time.
     void TellCacheWarnings();
     void WriteSummaryLabels(int picturesReached);
-    QString SummaryMessage(bool interrupted) const;
 
     void SetUpResultList();
     void ClearSearchResults();
@@ -205,14 +202,6 @@ private:
     void UpdateCleanupActions();
     void FinishCleanup(CleanupReport report);
 
-    // The progress of the running search, or of the last one, as shown.
-    struct ShownCounts {
-        int reached = 0;
-        int total = 0;
-        int pairs = 0;
-        std::uint32_t elapsedMs = 0;
-    };
-
     Catalogue catalogue_;
     FileTypes fileTypes_;
     TrashFolders trashFolders_;
@@ -222,7 +211,7 @@ private:
     QLocale LocaleFormat;
     std::unique_ptr<SearchWorker> searchWorker_;
     std::uint32_t searchStartTick_ = 0;
-    ShownCounts shown_;
+    SearchProgress shown_;         // of the running search, or of the last one, as shown
     bool closeRequested_ = false;  // the window closes once the running search or file work has ended
     BusyWork busyWork_;
     std::vector<std::pair<QWidget*, bool>> lockedWhileBusy_;  // with the state each had before

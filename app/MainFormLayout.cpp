@@ -277,10 +277,12 @@ void TMainForm::CreateCentralPanel(QWidget* parent)
 
     // Over the preview, which it covers while a search runs.
     SearchPanel = new Panel(CentralPanel, QStringLiteral("SearchPanel"), true);
-    FilesCountLabel = MakeProgressLabel(SearchPanel, QStringLiteral("FilesCountLabel"), FilesCountCaption(), 22);
-    CurrentDuplicatesFoundLabel =
-        MakeProgressLabel(SearchPanel, QStringLiteral("CurrentDuplicatesFoundLabel"), DuplicatesFoundCaption(), 54);
-    TimeLabel = MakeProgressLabel(SearchPanel, QStringLiteral("TimeLabel"), ElapsedCaption(), 86);
+    FilesCountLabel = MakeProgressLabel(SearchPanel, QStringLiteral("FilesCountLabel"),
+                                        QString::fromStdString(FilesCountCaption(shown_)), 22);
+    CurrentDuplicatesFoundLabel = MakeProgressLabel(SearchPanel, QStringLiteral("CurrentDuplicatesFoundLabel"),
+                                                    QString::fromStdString(DuplicatesFoundCaption(shown_)), 54);
+    TimeLabel =
+        MakeProgressLabel(SearchPanel, QStringLiteral("TimeLabel"), QString::fromStdString(ElapsedCaption(shown_)), 86);
 }
 
 void TMainForm::CreateBetweenImagesPanel()

@@ -55,42 +55,27 @@ void TMainForm::Timer1Timer()
     if (!searchWorker_->IsSearching())
         return;
     shown_.elapsedMs = TickCount() - searchStartTick_;
-    TimeLabel->setText(ElapsedCaption());
+    TimeLabel->setText(QString::fromStdString(ElapsedCaption(shown_)));
 }
 
 void TMainForm::ShowPicturesCounted(int reached, int total)
 {
     shown_.reached = reached;
     shown_.total = total;
-    FilesCountLabel->setText(FilesCountCaption());
+    FilesCountLabel->setText(QString::fromStdString(FilesCountCaption(shown_)));
 }
 
 void TMainForm::ShowPairsFound(int count)
 {
     shown_.pairs = count;
-    CurrentDuplicatesFoundLabel->setText(DuplicatesFoundCaption());
+    CurrentDuplicatesFoundLabel->setText(QString::fromStdString(DuplicatesFoundCaption(shown_)));
 }
 
 void TMainForm::ShowProgressCaptions()
 {
-    FilesCountLabel->setText(FilesCountCaption());
-    CurrentDuplicatesFoundLabel->setText(DuplicatesFoundCaption());
-    TimeLabel->setText(ElapsedCaption());
-}
-
-QString TMainForm::FilesCountCaption() const
-{
-    return tr("Total pictures scanned: %1 / %2").arg(shown_.reached).arg(shown_.total);
-}
-
-QString TMainForm::DuplicatesFoundCaption() const
-{
-    return tr("Similar pictures found: %1").arg(shown_.pairs);
-}
-
-QString TMainForm::ElapsedCaption() const
-{
-    return tr("Elapsed time: %1").arg(QString::fromStdString(FormatElapsed(shown_.elapsedMs)));
+    FilesCountLabel->setText(QString::fromStdString(FilesCountCaption(shown_)));
+    CurrentDuplicatesFoundLabel->setText(QString::fromStdString(DuplicatesFoundCaption(shown_)));
+    TimeLabel->setText(QString::fromStdString(ElapsedCaption(shown_)));
 }
 
 void TMainForm::SearchFinished()
@@ -111,7 +96,9 @@ void TMainForm::SearchFinished()
 
     Timer1->stop();
     EnterIdleMode();
-    ShowMessage(MessageKind::Information, SummaryMessage(result.Outcome == SearchOutcome::Interrupted));
+    ShowMessage(
+        MessageKind::Information,
+        QString::fromStdString(SearchSummary(result.Outcome == SearchOutcome::Interrupted, shown_, MessageLineBreak)));
     TellCacheWarnings();
 
     if (result.Failure) {
@@ -146,14 +133,6 @@ void TMainForm::WriteSummaryLabels(int picturesReached)
     ScannedCountLabel->setText(tr("Files scanned: ") +
                                QString::fromStdString(FormatWholeNumber(picturesReached, groupSeparator)));
     ScannedCountLabel->adjustSize();
-}
-
-QString TMainForm::SummaryMessage(bool interrupted) const
-{
-    const QString lineBreak = QString::fromLatin1(MessageLineBreak);
-    return (interrupted ? tr("Search interrupted.") : tr("Search finished.")) + QString(36, QLatin1Char(' ')) +
-        lineBreak + lineBreak + FilesCountCaption() + lineBreak + DuplicatesFoundCaption() + lineBreak +
-        ElapsedCaption() + lineBreak;
 }
 
 }  // namespace orvanel

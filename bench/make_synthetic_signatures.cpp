@@ -11,7 +11,7 @@
 // through the generator.
 
 #include "bench/SignatureSet.h"
-#include "tests/perf/SyntheticPhotos.h"
+#include "tests/support/SyntheticPhotos.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -14,7 +14,7 @@
 // time per compared picture. The CPU time of the benchmarks on every processor
 // is that of all their threads.
 
-#include "engine/matching/LinearScanMatcher.h"
+#include "tests/support/LinearScanMatcher.h"
 #include "engine/search/ProcessorCount.h"
 #include "bench/SignatureSet.h"
 #include "engine/kernels/KernelTable.h"
@@ -57,6 +57,22 @@ void Report(benchmark::State& state, const Tally& tally)
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Adds picture `i` and matches it against the pictures before it, as the pass
+// matches a picture that comes alone.
+std::optional<orvanel::Match> AddAndMatch(orvanel::SimilarityMatcher& matcher, int i, const bench::AnalysedPicture& p)
+{
+    matcher.Add(i, p.signature, p.height, p.width);
+    return matcher.FindNearestOfAdded(i, i + 1, 1).front();
+}
+
+std::optional<orvanel::Match> AddAndMatch(orvanel::test::LinearScanMatcher& matcher, int i,
+                                          const bench::AnalysedPicture& p)
+{
+    std::optional<orvanel::Match> match = matcher.FindNearest(p.signature, p.height, p.width);
+    matcher.Add(i, p.signature, p.height, p.width);
+    return match;
+}
+
 template <typename Matcher> void MatchInOrder(benchmark::State& state)
 {
     const auto& pictures = Signatures();
@@ -65,11 +81,8 @@ template <typename Matcher> void MatchInOrder(benchmark::State& state)
     for (auto _ : state) {
         tally = Tally{};
         Matcher matcher;
-        for (int i = 0; i < count; ++i) {
-            const bench::AnalysedPicture& p = pictures[i];
-            tally.Count(matcher.FindNearest(p.signature, p.height, p.width), i);
-            matcher.Add(i, p.signature, p.height, p.width);
-        }
+        for (int i = 0; i < count; ++i)
+            tally.Count(AddAndMatch(matcher, i, pictures[i]), i);
         benchmark::DoNotOptimize(tally);
     }
     Report(state, tally);
@@ -147,7 +160,7 @@ BENCHMARK(FastInBlocks)
     ->Iterations(1)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
-BENCHMARK(MatchInOrder<orvanel::LinearScanMatcher>)
+BENCHMARK(MatchInOrder<orvanel::test::LinearScanMatcher>)
     ->Name("LinearScan")
     ->Arg(1000)
     ->Arg(10000)

@@ -33,7 +33,7 @@ hyperfine --runs 2 --export-json "$out/photos.json" \
 "$build/bench/scan_huge_folder" 100000 | tee "$out/huge-folder.txt"
 
 # The matcher's exactness at full size (the test suite runs a quick size).
-ORVANEL_EQUIVALENCE_PICTURES=20000 "$build/tests/perf/matcher_equivalence_test" | tee "$out/equivalence.txt"
+ORVANEL_EQUIVALENCE_PICTURES=20000 "$build/tests/engine/matcher_equivalence_test" | tee "$out/equivalence.txt"
 
 # Matching at scale: 1,000,000 synthetic photo-like signatures (250,000 made
 # once through the generator, each also transposed, negated and both; about

@@ -4,6 +4,7 @@
 // holds the stop request (Ctrl-C).
 
 #include "engine/catalogue/SearchObserver.h"
+#include "engine/search/SearchCaptions.h"
 
 #include <atomic>
 #include <chrono>
@@ -30,14 +31,10 @@ public:
     std::string SummaryMessage(bool interrupted, std::uint32_t elapsedMs) const;
 
 private:
-    std::string FilesCountCaption() const;
-    std::string DuplicatesFoundCaption() const;
     void Draw(bool force);
 
     bool drawBar_;
-    int reached_ = 0;
-    int total_ = 0;
-    int pairs_ = 0;
+    SearchProgress progress_;
     std::atomic<bool> stopRequested_{false};
     static_assert(std::atomic<bool>::is_always_lock_free);
     std::chrono::steady_clock::time_point lastDrawn_{};

@@ -6,6 +6,7 @@
 #include "cli/PlainReport.h"
 #include "cli/TerminalProgress.h"
 #include "engine/cleanup/CleanupRun.h"
+#include "engine/paths/IsFolder.h"
 #include "engine/search/AnalysisCacheFile.h"
 #include "engine/search/ElapsedTime.h"
 #include "engine/search/SearchDriver.h"
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -113,8 +113,7 @@ int Run(const orvanel::ScanOptions& options)
     bool folderPassedOver = false;
     for (const std::string& folder : options.folders) {
         rows.push_back(orvanel::AbsoluteFolderRow(folder, currentFolder));
-        struct stat info {};
-        if (stat(rows.back().c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        if (!orvanel::IsFolder(rows.back())) {
             std::cerr << "orvanel-scan: warning: '" << folder << "' is not a folder; passed over\n";
             folderPassedOver = true;
         }

@@ -2,6 +2,7 @@
 
 #include "dialogs/FolderChooser.h"
 #include "dialogs/NativePath.h"
+#include "engine/paths/IsFolder.h"
 
 #include <QApplication>
 #include <QDir>

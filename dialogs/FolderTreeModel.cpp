@@ -1,6 +1,7 @@
 #include "dialogs/FolderTreeModel.h"
 
 #include "dialogs/NativePath.h"
+#include "engine/paths/IsFolder.h"
 
 #include <QFileIconProvider>
 

@@ -1,10 +1,11 @@
 #include "dialogs/NativePath.h"
 
+#include "engine/paths/IsFolder.h"
+
 #include <QFile>
 #include <QStringList>
 
 #include <dirent.h>
-#include <sys/stat.h>
 
 namespace orvanel {
 namespace {
@@ -30,12 +31,6 @@ std::optional<std::string> EntryShownAs(const std::string& folder, const QString
 }
 
 }  // namespace
-
-bool IsFolder(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 QString ShownPath(const std::string& bytes)
 {

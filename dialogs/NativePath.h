@@ -19,9 +19,6 @@ namespace orvanel {
 // value when no folder, or more than one, matches.
 std::optional<std::string> FolderPathBytes(const QString& shown);
 
-// The path (bytes) names a folder, or a link to one.
-bool IsFolder(const std::string& path);
-
 // A name of bytes as text; bytes that are not UTF-8 show as replacement
 // characters.
 QString ShownPath(const std::string& bytes);

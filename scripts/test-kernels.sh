@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 scan=$build/cli/orvanel-scan
 golden=$build/tests/engine/golden_test
-exactness=$build/tests/perf/matcher_equivalence_test
+exactness=$build/tests/engine/matcher_equivalence_test
 
 for set in scalar popcnt avx2 avx512 neon; do
   if ! ORVANEL_KERNELS=$set "$scan" --version >/dev/null 2>&1; then

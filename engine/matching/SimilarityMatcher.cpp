@@ -111,27 +111,6 @@ SimilarityMatcher::SimilarityMatcher() : entryFrequencies_(SignatureEntryCount, 
 {
 }
 
-std::optional<Match> SimilarityMatcher::FindNearest(const TSignature& signature, int height, int width) const
-{
-    return FindNearestAmongFirst(Size(), signature, height, width);
-}
-
-std::optional<Match> SimilarityMatcher::FindNearestAmongFirst(int count, const TSignature& signature, int height,
-                                                              int width) const
-{
-    Query query;
-    std::array<std::uint16_t, SignatureLength> entries;
-    std::size_t entryCount = 0;
-    ForEachEntry(signature, [&](std::uint16_t entry) {
-        query.entries.Insert(entry);
-        entries[entryCount++] = entry;
-    });
-    query.record = MakeBoundRecord(std::span(entries).first(entryCount), layout_);
-    query.entryCount = static_cast<int>(entryCount);
-    query.aspectRatio = AspectRatio(height, width);
-    return FindNearestIn(0, count - 1, query);
-}
-
 // The exact count and the aspect gate, for an earlier picture whose bound
 // reached the minimum. The count comes first: it reads the candidate's bits,
 // which the bound has just read, and the entries the dense bits leave out,
@@ -234,8 +213,8 @@ std::optional<Match> SimilarityMatcher::FindNearestIn(int bottom, int top, const
     return std::nullopt;
 }
 
-// Each query goes through the records in [lowest, highest] nearest first, as
-// FindNearestAmongFirst does: when `highest` is just below the chunk, first
+// Each query goes through the records in [lowest, highest] nearest first:
+// when `highest` is just below the chunk, first
 // the pictures of the chunk below it; then the records a block at a time, from
 // the top block down, and within a block from its top.
 void SimilarityMatcher::MatchChunk(int first, int end, int lowest, int highest, std::optional<Match>* found) const

@@ -34,8 +34,8 @@ struct Match {
 // highest index that passes the aspect gate and shares at least
 // `MinimumSharedEntries` entries with it.
 //
-// The answer is exactly that of trying every earlier picture nearest first
-// (LinearScanMatcher), but an upper bound on the overlap (OverlapBound.h)
+// The answer is exactly that of trying every earlier picture nearest first,
+// but an upper bound on the overlap (OverlapBound.h)
 // passes over almost all of them before the count and the gate. Each picture
 // costs about 550 bytes: its entries, its bound record and its aspect ratio.
 //
@@ -45,13 +45,9 @@ class SimilarityMatcher {
 public:
     SimilarityMatcher();
 
-    std::optional<Match> FindNearest(const TSignature& signature, int height, int width) const;
-    // The same search among the first `count` pictures added only.
-    std::optional<Match> FindNearestAmongFirst(int count, const TSignature& signature, int height, int width) const;
     void Add(int catalogueIndex, const TSignature& signature, int height, int width);
     // The nearest match of each picture added at positions [first, end) among
-    // the pictures added before it: what FindNearestAmongFirst(position, ...)
-    // with that picture's signature gives, for all of them at once on
+    // the pictures added before it, for all of them at once on
     // `threadCount` threads. Each thread takes a chunk of the pictures and goes
     // down the earlier records a block at a time, so that a block is read from
     // memory once for the whole chunk, not once per picture.

@@ -1,9 +1,8 @@
 #include "engine/search/SearchDriver.h"
 
-#include "engine/search/AnalysisPass.h"
+#include "engine/paths/IsFolder.h"
 #include "engine/scanning/FolderScanner.h"
-
-#include <sys/stat.h>
+#include "engine/search/AnalysisPass.h"
 
 #include <exception>
 #include <new>
@@ -12,17 +11,11 @@ namespace orvanel {
 
 namespace {
 
-bool IsExistingFolder(const std::string& path)
-{
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 void ScanRows(const SearchRequest& request, Catalogue& catalogue, SearchObserver& observer)
 {
     const std::vector<std::string>& rows = request.Rows;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!IsFolderRowSkipped(rows, i) && IsExistingFolder(rows[i]))
+        if (!IsFolderRowSkipped(rows, i) && IsFolder(rows[i]))
             ScanFolder(catalogue, rows[i], request.Types, request.Trash, observer);
         if (observer.IsCanceled())
             break;

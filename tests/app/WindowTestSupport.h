@@ -150,4 +150,33 @@ private:
     std::atomic<bool> released_{false};
 };
 
+// A window with its messages recorded whose search is held at `reached` of
+// `total` pictures; the gate outlives the window.
+struct HeldSearchWindow {
+    HeldSearchWindow(int reached, int total) : gate(reached, total)
+    {
+        gate.Install(form);
+        RecordMessages(form, messages);
+    }
+
+    // Lists `folder` and starts the search; true once the gate holds it.
+    bool StartIn(const QString& folder)
+    {
+        form.WMDropFiles({QUrl::fromLocalFile(folder)});
+        form.StartButtonClick();
+        return QTest::qWaitFor([this] { return gate.Reached(); }, 20000);
+    }
+
+    SearchGate gate;
+    std::vector<RecordedMessage> messages;
+    TMainForm form;
+};
+
+// Rows after a search of these pictures: a1-a2, a2-a3, b1-b2, c1-c2. a2.jpg
+// stands in two pairs, on the right of one and on the left of the other; the
+// largest picture of each group is the first.
+inline const std::vector<PictureFile> FourPairs = {
+    {"a1.jpg", 1, {640, 480}}, {"a2.jpg", 1, {320, 240}}, {"a3.jpg", 1, {480, 360}}, {"b1.jpg", 2, {600, 450}},
+    {"b2.jpg", 2, {400, 300}}, {"c1.jpg", 3, {560, 420}}, {"c2.jpg", 3, {240, 180}}};
+
 }  // namespace orvanel::test

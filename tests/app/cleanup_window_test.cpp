@@ -22,12 +22,6 @@ using namespace orvanel::test;
 
 namespace {
 
-// Rows after the search: a1-a2, a2-a3, b1-b2, c1-c2; the largest picture of
-// each group is the first.
-const std::vector<PictureFile> FourPairs = {
-    {"a1.jpg", 1, {640, 480}}, {"a2.jpg", 1, {320, 240}}, {"a3.jpg", 1, {480, 360}}, {"b1.jpg", 2, {600, 450}},
-    {"b2.jpg", 2, {400, 300}}, {"c1.jpg", 3, {560, 420}}, {"c2.jpg", 3, {240, 180}}};
-
 // Clicks `button` of the clean-up dialog once it is open and its plan ready.
 void AnswerCleanupDialog(const QString& button)
 {

@@ -218,11 +218,8 @@ void MainFormTest::progressLabelsCentreOnlyWhileSearching()
 {
     QTemporaryDir dir;
     WritePictures(dir.path(), {51, 52});
-    SearchGate gate(0, 1);
-    std::vector<RecordedMessage> messages;
-    TMainForm form;
-    gate.Install(form);
-    RecordMessages(form, messages);
+    HeldSearchWindow held(0, 1);
+    TMainForm& form = held.form;
     form.show();
     const int designHeight = form.height();
     auto* central = Child<QWidget>(form, "CentralPanel");
@@ -237,9 +234,7 @@ void MainFormTest::progressLabelsCentreOnlyWhileSearching()
 
     // Searching (the search held on its thread): back to the design height,
     // the labels centre on 228 pixels.
-    form.WMDropFiles({QUrl::fromLocalFile(dir.path())});
-    form.StartButtonClick();
-    QTRY_VERIFY_WITH_TIMEOUT(gate.Reached(), 20000);
+    QVERIFY(held.StartIn(dir.path()));
     form.resize(form.width(), designHeight);
     QCOMPARE(central->height(), 228);
     QCOMPARE(Child<QWidget>(form, "SearchPanel")->height(), 228);
@@ -252,7 +247,7 @@ void MainFormTest::progressLabelsCentreOnlyWhileSearching()
     form.resize(form.width(), designHeight + 100);
     QCOMPARE(files->y(), 50);
     QCOMPARE(time->y(), 114);
-    gate.Release();
+    held.gate.Release();
     QTRY_VERIFY_WITH_TIMEOUT(!form.Searcher().IsRunning(), 20000);
 }
 

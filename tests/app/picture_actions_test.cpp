@@ -32,12 +32,6 @@ using namespace orvanel::test;
 
 namespace {
 
-// a2.jpg stands in two pairs, on the right of one and on the left of the
-// other. Rows after the search: a1-a2, a2-a3, b1-b2, c1-c2.
-const std::vector<PictureFile> FourPairs = {
-    {"a1.jpg", 1, {640, 480}}, {"a2.jpg", 1, {320, 240}}, {"a3.jpg", 1, {480, 360}}, {"b1.jpg", 2, {600, 450}},
-    {"b2.jpg", 2, {400, 300}}, {"c1.jpg", 3, {560, 420}}, {"c2.jpg", 3, {240, 180}}};
-
 ResultListView* List(TMainForm& form)
 {
     return Child<ResultListView>(form, "ListView1");

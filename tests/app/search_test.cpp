@@ -203,17 +203,12 @@ void SearchTest::searchSeesOnlyTheRowsListedAtStart()
     QTemporaryDir second;
     WritePictures(first.path(), {21, 22});
     WritePictures(second.path(), {21});
-    SearchGate gate(0, 1);
-    std::vector<RecordedMessage> messages;
-    TMainForm form;
-    gate.Install(form);
-    RecordMessages(form, messages);
-    form.WMDropFiles({QUrl::fromLocalFile(first.path())});
+    HeldSearchWindow held(0, 1);
+    TMainForm& form = held.form;
 
-    form.StartButtonClick();
-    QTRY_VERIFY_WITH_TIMEOUT(gate.Reached(), SearchTimeoutMs);
+    QVERIFY(held.StartIn(first.path()));
     form.WMDropFiles({QUrl::fromLocalFile(second.path())});
-    gate.Release();
+    held.gate.Release();
     QTRY_VERIFY_WITH_TIMEOUT(!form.Searcher().IsRunning(), SearchTimeoutMs);
 
     QCOMPARE(Child<QListWidget>(form, "DirectoriesListBox")->count(), 2);
@@ -225,18 +220,16 @@ void SearchTest::stopDuringTheScan()
 {
     QTemporaryDir dir;
     WritePictures(dir.path(), {31, 31, 32, 32});
-    SearchGate gate(0, 1);
-    std::vector<RecordedMessage> messages;
-    TMainForm form;
-    gate.Install(form);
-    RecordMessages(form, messages);
+    HeldSearchWindow held(0, 1);
+    TMainForm& form = held.form;
+    const std::vector<RecordedMessage>& messages = held.messages;
     form.WMDropFiles({QUrl::fromLocalFile(dir.path())});
 
     auto* start = Child<QPushButton>(form, "StartButton");
     QTest::mouseClick(start, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(gate.Reached(), SearchTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(held.gate.Reached(), SearchTimeoutMs);
     QTest::mouseClick(start, Qt::LeftButton);  // the same button now stops
-    gate.Release();
+    held.gate.Release();
     QTRY_VERIFY_WITH_TIMEOUT(!form.Searcher().IsRunning(), SearchTimeoutMs);
 
     QCOMPARE(messages.size(), std::size_t(1));
@@ -251,17 +244,13 @@ void SearchTest::stopDuringTheAnalysis()
 {
     QTemporaryDir dir;
     WritePictures(dir.path(), {41, 41, 42, 42, 43, 43});
-    SearchGate gate(4, 6);
-    std::vector<RecordedMessage> messages;
-    TMainForm form;
-    gate.Install(form);
-    RecordMessages(form, messages);
-    form.WMDropFiles({QUrl::fromLocalFile(dir.path())});
+    HeldSearchWindow held(4, 6);
+    TMainForm& form = held.form;
+    const std::vector<RecordedMessage>& messages = held.messages;
 
+    QVERIFY(held.StartIn(dir.path()));
     form.StartButtonClick();
-    QTRY_VERIFY_WITH_TIMEOUT(gate.Reached(), SearchTimeoutMs);
-    form.StartButtonClick();
-    gate.Release();
+    held.gate.Release();
     QTRY_VERIFY_WITH_TIMEOUT(!form.Searcher().IsRunning(), SearchTimeoutMs);
 
     QCOMPARE(messages.size(), std::size_t(1));
@@ -277,27 +266,21 @@ void SearchTest::exitDuringASearchStopsItFirst()
 {
     QTemporaryDir dir;
     WritePictures(dir.path(), {51, 52});
-    SearchGate gate(0, 1);
-    std::vector<RecordedMessage> messages;
-    TMainForm form;
-    gate.Install(form);
-    RecordMessages(form, messages);
+    HeldSearchWindow held(0, 1);
+    TMainForm& form = held.form;
     form.show();
-    form.WMDropFiles({QUrl::fromLocalFile(dir.path())});
-
-    form.StartButtonClick();
-    QTRY_VERIFY_WITH_TIMEOUT(gate.Reached(), SearchTimeoutMs);
+    QVERIFY(held.StartIn(dir.path()));
     // The window stays alive while the search is held: the clock ticks.
     QTRY_COMPARE_WITH_TIMEOUT(Caption(form, "TimeLabel"), QStringLiteral("Elapsed time: 00:00:01"), 3000);
 
     Child<QAction>(form, "Exit1")->trigger();
     QVERIFY(form.isVisible());  // waits for the search to end
     QVERIFY(!form.Searcher().IsSearching());
-    gate.Release();
+    held.gate.Release();
     QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), SearchTimeoutMs);
 
     QVERIFY(!form.Searcher().IsRunning());
-    QVERIFY(messages.empty());
+    QVERIFY(held.messages.empty());
     QVERIFY(form.SearchCatalogue().PicList.empty());
     QCOMPARE(form.SearchCatalogue().PairCount(), 0);
 }

@@ -5,7 +5,7 @@
 
 #include "engine/search/AnalysisCacheFile.h"
 #include "tests/engine/FakeObserver.h"
-#include "engine/matching/LinearScanMatcher.h"
+#include "tests/support/LinearScanMatcher.h"
 #include "engine/signature/PictureAnalysis.h"
 #include "engine/search/SearchDriver.h"
 #include "tests/engine/TestPictures.h"
@@ -76,7 +76,7 @@ protected:
 
         // The reference: each picture analysed, then matched against all those before it.
         const Catalogue& catalogue = lastResult.Found;
-        LinearScanMatcher matcher;
+        test::LinearScanMatcher matcher;
         for (int i = 0; i < PictureCount; ++i) {
             const std::optional<PictureAnalysis> analysis = AnalysePicture(catalogue.FullPath(i));
             expected.analysed.push_back(analysis.has_value());

@@ -30,6 +30,12 @@
 namespace orvanel {
 namespace {
 
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool UnderAddressSanitizer = true;
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+
 std::span<const std::uint8_t> AsBytes(const std::string& bytes)
 {
     return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
@@ -284,8 +290,11 @@ TEST(HostilePictures, LargeFilesAreReadWhileDecodedNotHeldWhole)
         test::WriteFile(path, *bytes);
         const test::ChildResult run = test::RunInChild([&path] { AnalysePicture(path); }, 120);
         ASSERT_TRUE(run.finished) << name;
-        // The decoded picture (and TIFF's RGBA raster) is held, the file is not.
-        EXPECT_LT(run.peakKilobytes - idle, PictureKilobytes * 7 / 4) << name;
+        // The decoded picture (and TIFF's RGBA raster) is held, the file is
+        // not. AddressSanitizer keeps freed memory in quarantine, so there the
+        // peak shows nothing.
+        if (!UnderAddressSanitizer)
+            EXPECT_LT(run.peakKilobytes - idle, PictureKilobytes * 7 / 4) << name;
         EXPECT_TRUE(AnalysePicture(path).has_value()) << name;
     }
 }

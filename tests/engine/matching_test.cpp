@@ -1,4 +1,5 @@
 #include "engine/matching/SimilarityMatcher.h"
+#include "tests/support/NearestMatch.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ TEST(Matcher, NearestQualifyingEarlierPictureWins)
     matcher.Add(0, Entries(1, 200), 30, 40);
     matcher.Add(1, Entries(101, 200), 30, 40);  // shares 100 with picture 2
     matcher.Add(2, Entries(1, 200), 30, 80);    // identical but fails the aspect gate
-    const auto match = matcher.FindNearest(Entries(1, 200), 30, 40);
+    const auto match = test::FindNearest(matcher, Entries(1, 200), 30, 40);
     ASSERT_TRUE(match);
     EXPECT_EQ(match->earlierIndex, 1);
     EXPECT_EQ(match->sharedEntries, 100);
@@ -56,8 +57,8 @@ TEST(Matcher, NinetyNineSharedEntriesAreNotEnough)
 {
     SimilarityMatcher matcher;
     matcher.Add(0, Entries(1, 200), 30, 40);
-    EXPECT_FALSE(matcher.FindNearest(Entries(102, 200), 30, 40));
-    EXPECT_TRUE(matcher.FindNearest(Entries(101, 200), 30, 40));
+    EXPECT_FALSE(test::FindNearest(matcher, Entries(102, 200), 30, 40));
+    EXPECT_TRUE(test::FindNearest(matcher, Entries(101, 200), 30, 40));
 }
 
 TEST(Matcher, SignsMustAgree)
@@ -68,7 +69,7 @@ TEST(Matcher, SignsMustAgree)
     TSignature negative;
     for (TWaveletPoint p : positive.Positive())
         negative.AddNegative(p);
-    EXPECT_FALSE(matcher.FindNearest(negative, 30, 40));
+    EXPECT_FALSE(test::FindNearest(matcher, negative, 30, 40));
 }
 
 // A few pictures matched at once go through the earlier records on several
@@ -101,7 +102,6 @@ TEST(Matcher, PicturesWithTooFewEntriesNeverMatch)
         matcher.Add(0, Entries(1, count), 30, 40);
         matcher.Add(1, Entries(1, count), 30, 40);
         const bool matches = count == MinimumSharedEntries;
-        EXPECT_EQ(matcher.FindNearestAmongFirst(1, Entries(1, count), 30, 40).has_value(), matches) << count;
         for (int threads : {1, 2})
             EXPECT_EQ(matcher.FindNearestOfAdded(1, 2, threads)[0].has_value(), matches) << count;
     }

@@ -1,4 +1,4 @@
-#include "tests/perf/SyntheticPhotos.h"
+#include "tests/support/SyntheticPhotos.h"
 
 #include "engine/picture/PictureNormaliser.h"
 #include "engine/picture/PictureProcessing.h"

@@ -2,12 +2,13 @@
 // earlier picture with the same count, for every picture of a large set of
 // photo-like signatures.
 
-#include "engine/matching/LinearScanMatcher.h"
+#include "tests/support/LinearScanMatcher.h"
 #include "engine/kernels/KernelTable.h"
 #include "engine/matching/OverlapBound.h"
 #include "engine/search/ProcessorCount.h"
 #include "engine/matching/SimilarityMatcher.h"
-#include "tests/perf/SyntheticPhotos.h"
+#include "tests/support/NearestMatch.h"
+#include "tests/support/SyntheticPhotos.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ TEST_F(MatcherEquivalence, FastMatcherFindsWhatTheLinearScanFinds)
     const auto& pictures = Pictures();
     const int count = static_cast<int>(pictures.size());
     // The reference answers, on every processor: picture i against the first i.
-    LinearScanMatcher linear;
+    test::LinearScanMatcher linear;
     for (int i = 0; i < count; ++i)
         linear.Add(i, pictures[i].signature, pictures[i].height, pictures[i].width);
     std::vector<std::optional<Match>> expected(count);
@@ -104,11 +105,13 @@ TEST_F(MatcherEquivalence, FastMatcherFindsWhatTheLinearScanFinds)
             });
     }
 
+    // One picture at a time, as the pass matches a picture that comes alone.
     SimilarityMatcher fast;
     int pairs = 0, nearThreshold = 0, notNewest = 0;
     for (int i = 0; i < count; ++i) {
         const test::SyntheticPicture& p = pictures[i];
-        const std::optional<Match> found = fast.FindNearest(p.signature, p.height, p.width);
+        fast.Add(i, p.signature, p.height, p.width);
+        const std::optional<Match> found = fast.FindNearestOfAdded(i, i + 1, 1).front();
         ASSERT_EQ(found.has_value(), expected[i].has_value()) << "picture " << i;
         if (found) {
             ASSERT_EQ(found->earlierIndex, expected[i]->earlierIndex) << "picture " << i;
@@ -117,7 +120,6 @@ TEST_F(MatcherEquivalence, FastMatcherFindsWhatTheLinearScanFinds)
             nearThreshold += found->sharedEntries < MinimumSharedEntries + 5;
             notNewest += found->earlierIndex != i - 1;
         }
-        fast.Add(i, p.signature, p.height, p.width);
     }
     // The set must reach the cases that can go wrong: many pairs, counts just
     // over the threshold, and matches far behind the newest picture.
@@ -125,18 +127,6 @@ TEST_F(MatcherEquivalence, FastMatcherFindsWhatTheLinearScanFinds)
     EXPECT_GT(nearThreshold, count / 1000);
     EXPECT_GT(notNewest, count / 20);
 
-    // A search among the first pictures only, as the benchmarks run it on
-    // several threads, gives the same answers.
-    std::mt19937 random(7);
-    for (int k = 0; k < 2000; ++k) {
-        const int i = static_cast<int>(random() % pictures.size());
-        const std::optional<Match> again =
-            fast.FindNearestAmongFirst(i, pictures[i].signature, pictures[i].height, pictures[i].width);
-        ASSERT_EQ(again.has_value(), expected[i].has_value()) << "picture " << i;
-        if (again) {
-            EXPECT_EQ(again->earlierIndex, expected[i]->earlierIndex) << "picture " << i;
-        }
-    }
     std::cout << pairs << " pairs, " << nearThreshold << " just over the threshold, " << notNewest
               << " not with the newest picture, with the " << KernelSetName(Kernels().set) << " kernels\n";
 
@@ -328,14 +318,13 @@ TEST(OverlapBound, CrowdedBitsAreCoveredByTheExtras)
 
     SimilarityMatcher matcher;
     matcher.Add(0, all, 40, 30);
-    const std::optional<Match> match = matcher.FindNearest(almostAll, 40, 30);
+    const std::optional<Match> match = test::FindNearest(matcher, almostAll, 40, 30);
     ASSERT_TRUE(match);
     EXPECT_EQ(match->sharedEntries, static_cast<int>(most.size()));
-    EXPECT_FALSE(matcher.FindNearest(nearMiss, 40, 30));
+    EXPECT_FALSE(test::FindNearest(matcher, nearMiss, 40, 30));
     SimilarityMatcher nearFirst;
     nearFirst.Add(0, nearMiss, 40, 30);
     nearFirst.Add(1, all, 40, 30);
-    EXPECT_FALSE(nearFirst.FindNearestAmongFirst(1, all, 40, 30));
     EXPECT_FALSE(nearFirst.FindNearestOfAdded(1, 2, 1)[0]);
 }
 

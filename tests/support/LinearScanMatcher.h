@@ -1,7 +1,8 @@
 #pragma once
 // The plain matcher: every earlier picture in turn, nearest first, through the
 // aspect gate and a full count of the shared entries. It is the reference that
-// SimilarityMatcher must agree with, picture for picture.
+// SimilarityMatcher must agree with, picture for picture, and the baseline of
+// the matching benchmarks.
 //
 // Threading: `FindNearest` may run on several threads at once while nothing is
 // added; `Add` needs the matcher to itself.
@@ -11,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace orvanel {
+namespace orvanel::test {
 
 class LinearScanMatcher {
 public:
@@ -30,4 +31,4 @@ private:
     std::vector<Entry> pictures_;
 };
 
-}  // namespace orvanel
+}  // namespace orvanel::test

@@ -1,8 +1,8 @@
-#include "engine/matching/LinearScanMatcher.h"
+#include "tests/support/LinearScanMatcher.h"
 
 #include <bitset>
 
-namespace orvanel {
+namespace orvanel::test {
 
 std::optional<Match> LinearScanMatcher::FindNearest(const TSignature& signature, int height, int width) const
 {
@@ -38,4 +38,4 @@ void LinearScanMatcher::Add(int catalogueIndex, const TSignature& signature, int
     pictures_.push_back({catalogueIndex, height, width, signature});
 }
 
-}  // namespace orvanel
+}  // namespace orvanel::test
