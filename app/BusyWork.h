@@ -1,8 +1,10 @@
 #pragma once
 // Long file work off the window's thread, one job at a time. The job runs on
 // Qt's thread pool and its result comes back through the owner's event queue
-// (`QtConcurrent::run(...).then(this, ...)`), so the window keeps painting and
-// answering without an event loop of its own, and nothing re-enters it.
+// (a QFutureWatcher, which posts its signal even for a job that ended before
+// it watched; `QFuture::then` would run the continuation at once in that
+// case), so the window keeps painting and answering without an event loop of
+// its own, and nothing re-enters it.
 //
 // While a job runs the runner is busy: the window listens to `BusyChanged`
 // and locks every control that could start other work or change the results,
@@ -13,6 +15,7 @@
 // on the GUI thread.
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QObject>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -32,10 +35,9 @@ public:
 
     bool IsBusy() const { return busy_; }
 
-    // Runs `work()` off the GUI thread, then `finish(result)` on it, once the
-    // runner is idle again (so that `finish` may start the next job). `work`
-    // reports its failures in its result; it must not throw. Does nothing and
-    // returns false while a job runs.
+    // Runs `work()` off the GUI thread, then `finish(result)` on it from the
+    // event queue (never before Run returns), once the runner is idle again (so that `finish` may start the next job).
+    // `work` reports its failures in its result; it must not throw. Does nothing and returns false while a job runs.
     template <typename Work, typename Finish> bool Run(Work work, Finish finish)
     {
         using Result = std::invoke_result_t<Work&>;
@@ -44,11 +46,14 @@ public:
         SetBusy(true);
         QFuture<Result> job = QtConcurrent::run([work = std::move(work)]() mutable noexcept { return work(); });
         job_ = QFuture<void>(job);
-        job.then(this, [this, finish = std::move(finish)](Result result) mutable {
+        auto* watcher = new QFutureWatcher<Result>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, finish = std::move(finish)]() mutable {
+            watcher->deleteLater();
             SetBusy(false);
-            finish(std::move(result));
+            finish(watcher->result());
             emit JobEnded();
         });
+        watcher->setFuture(job);
         return true;
     }
 

@@ -4,6 +4,7 @@
 #include "cleanup/CleanupTexts.h"
 
 #include <QDialogButtonBox>
+#include <QFutureWatcher>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -120,6 +121,8 @@ CleanupDialog::CleanupDialog(const Catalogue& catalogue, std::vector<std::string
     connect(folders_, &QTableWidget::itemChanged, this, &CleanupDialog::Replan);
     connect(minimumSimilarity_, &QSpinBox::valueChanged, this, &CleanupDialog::Replan);
     connect(model_, &CleanupPlanModel::TicksChanged, this, &CleanupDialog::ShowSummary);
+    planWatcher_ = new QFutureWatcher<std::shared_ptr<CleanupPlan>>(this);
+    connect(planWatcher_, &QFutureWatcherBase::finished, this, &CleanupDialog::PlanMade);
     Replan();
     StartReadingPixelSizes();
 }
@@ -128,8 +131,8 @@ CleanupDialog::~CleanupDialog()
 {
     // The background work reads the catalogue, which may go with the dialog.
     reading_->stop = true;
-    readingDone_.waitForFinished();
-    planning_.waitForFinished();
+    readingWatcher_->waitForFinished();
+    planWatcher_->waitForFinished();
 }
 
 void CleanupDialog::StartReadingPixelSizes()
@@ -139,19 +142,23 @@ void CleanupDialog::StartReadingPixelSizes()
     readingShown_->setInterval(100);
     connect(readingShown_, &QTimer::timeout, this, &CleanupDialog::ShowSummary);
     readingShown_->start();
-    QFuture<PictureFactsTable> reading =
-        QtConcurrent::run([&catalogue = catalogue_, table = *facts_, reading = reading_]() mutable {
-            ReadPixelSizes(catalogue, table, *reading);
-            return table;
-        });
-    readingDone_ = QFuture<void>(reading);
-    reading.then(this, [this](PictureFactsTable table) {
+    // A watcher reports even a job done at once through the event queue, so
+    // the dialog never takes a result while it is still being built.
+    // Results come as shared pointers, which cost nothing to hand over.
+    readingWatcher_ = new QFutureWatcher<std::shared_ptr<const PictureFactsTable>>(this);
+    connect(readingWatcher_, &QFutureWatcherBase::finished, this, [this] {
         readingShown_->stop();
-        if (!table.pixelSizesRead)
+        std::shared_ptr<const PictureFactsTable> facts = readingWatcher_->result();
+        if (!facts->pixelSizesRead)
             return;
-        facts_ = std::make_shared<const PictureFactsTable>(std::move(table));
+        facts_ = std::move(facts);
         Replan();
     });
+    readingWatcher_->setFuture(QtConcurrent::run([&catalogue = catalogue_, facts = facts_, reading = reading_] {
+        auto table = std::make_shared<PictureFactsTable>(*facts);
+        ReadPixelSizes(catalogue, *table, *reading);
+        return std::shared_ptr<const PictureFactsTable>(std::move(table));
+    }));
 }
 
 QWidget* CleanupDialog::CreateRules()
@@ -255,18 +262,20 @@ void CleanupDialog::StartPlanning()
 {
     planInFlight_ = true;
     planAgain_ = false;
-    QFuture<CleanupPlan> planning = QtConcurrent::run([&catalogue = catalogue_, facts = facts_, settings = Settings()] {
-        return PlanCleanup(catalogue, *facts, settings);
-    });
-    planning_ = QFuture<void>(planning);
-    planning.then(this, [this, facts = facts_](CleanupPlan plan) {
-        planInFlight_ = false;
-        // A plan for choices or facts that have changed since is dropped.
-        if (planAgain_)
-            StartPlanning();
-        else
-            ShowPlan(std::move(plan), facts);
-    });
+    plannedFacts_ = facts_;
+    planWatcher_->setFuture(QtConcurrent::run([&catalogue = catalogue_, facts = facts_, settings = Settings()] {
+        return std::make_shared<CleanupPlan>(PlanCleanup(catalogue, *facts, settings));
+    }));
+}
+
+void CleanupDialog::PlanMade()
+{
+    planInFlight_ = false;
+    // A plan for choices or facts that have changed since is dropped.
+    if (planAgain_)
+        StartPlanning();
+    else
+        ShowPlan(std::move(*planWatcher_->result()), plannedFacts_);
 }
 
 void CleanupDialog::ShowPlan(CleanupPlan plan, std::shared_ptr<const PictureFactsTable> facts)

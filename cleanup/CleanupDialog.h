@@ -21,7 +21,6 @@
 #include "engine/cleanup/CleanupRun.h"
 
 #include <QDialog>
-#include <QFuture>
 
 #include <functional>
 #include <memory>
@@ -36,6 +35,7 @@ class QSpinBox;
 class QTableView;
 class QTableWidget;
 class QTimer;
+template <typename T> class QFutureWatcher;
 
 namespace orvanel {
 
@@ -70,6 +70,7 @@ private:
     CleanupSettings Settings() const;
     void Replan();
     void StartPlanning();
+    void PlanMade();
     void ShowPlan(CleanupPlan plan, std::shared_ptr<const PictureFactsTable> facts);
     void ShowSummary();
     void MoveToFolderClicked();
@@ -83,11 +84,12 @@ private:
 
     // The background reading of the pixel sizes.
     std::shared_ptr<PixelSizeReading> reading_;
-    QFuture<void> readingDone_;
+    QFutureWatcher<std::shared_ptr<const PictureFactsTable>>* readingWatcher_ = nullptr;
     QTimer* readingShown_ = nullptr;
     // One plan is made at a time; choices changed meanwhile plan again after it.
-    QFuture<void> planning_;
-    bool planInFlight_ = false;  // until its result is taken on this thread
+    QFutureWatcher<std::shared_ptr<CleanupPlan>>* planWatcher_ = nullptr;
+    std::shared_ptr<const PictureFactsTable> plannedFacts_;  // what the plan being made knows
+    bool planInFlight_ = false;                              // until its result is taken on this thread
     bool planAgain_ = false;
     bool planReady_ = false;
 

@@ -4,6 +4,7 @@
 #include "engine/trash/TrashInfo.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,7 +85,7 @@ std::string TopFolderTrash(const std::string& top)
     const std::string shared = Joined(top, ".Trash");
     struct stat info {};
     if (::lstat(shared.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0) {
-        const std::string own = Joined(shared, uid);
+        std::string own = Joined(shared, uid);
         if (MakeOwnFolder(own) == 0)
             return own;
     }
@@ -130,6 +131,84 @@ int RenameNoReplace(int fromFolder, const std::string& from, int toFolder, const
         return errno;
     ::unlinkat(fromFolder, from.c_str(), 0);
     return 0;
+}
+
+// Creates the trash info `name` in `infoFolder` with `text`, never replacing
+// one. errno or 0; a half-written info is removed.
+int WriteNewInfo(int infoFolder, const std::string& name, const std::string& text)
+{
+    const int info = ::openat(infoFolder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (info < 0)
+        return errno;
+    int error = WriteAll(info, text);
+    if (::close(info) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        ::unlinkat(infoFolder, name.c_str(), 0);
+    return error;
+}
+
+bool Exists(int folder, const std::string& name)
+{
+    struct stat info {};
+    return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
+}
+
+// The text of this program's trash info `name`, if it is one: a small file of
+// the user's, not a link, last written before `writtenBefore`.
+std::optional<std::string> OwnInfoWrittenBefore(int infoFolder, const std::string& name, std::time_t writtenBefore)
+{
+    constexpr off_t LargestInfo = off_t{64} * 1024;
+    const int fd = ::openat(infoFolder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    std::string text;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid() &&
+        info.st_mtime < writtenBefore && info.st_size < LargestInfo) {
+        text.resize(static_cast<std::size_t>(info.st_size));
+        const ssize_t read = ::pread(fd, text.data(), text.size(), 0);
+        text.resize(read > 0 ? static_cast<std::size_t>(read) : 0);
+    }
+    ::close(fd);
+    if (!IsOwnTrashInfo(text))
+        return std::nullopt;
+    return text;
+}
+
+// A process killed between writing a trash info and moving its file in
+// leaves the info without a file, which no file manager lists or removes.
+// This removes such infos of this program's own, once they are old enough
+// that no move can still be on its way. Should a move that stalled longer
+// than that come in meanwhile, its info is written back here, or by the
+// move itself (see TrashCan::Trash), so a trashed file never lacks its info.
+void RemoveOrphanInfos(int infoFolder, int filesFolder)
+{
+    constexpr std::time_t OrphanAgeSeconds = 60;
+    const int listing = ::openat(infoFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0)
+        return;
+    DIR* folder = ::fdopendir(listing);
+    if (!folder) {
+        ::close(listing);
+        return;
+    }
+    const std::string_view suffix = ".trashinfo";
+    const std::time_t writtenBefore = std::time(nullptr) - OrphanAgeSeconds;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= suffix.size() || !name.ends_with(suffix))
+            continue;
+        const std::string fileName = name.substr(0, name.size() - suffix.size());
+        if (Exists(filesFolder, fileName))
+            continue;
+        const std::optional<std::string> text = OwnInfoWrittenBefore(infoFolder, name, writtenBefore);
+        if (!text || ::unlinkat(infoFolder, name.c_str(), 0) != 0)
+            continue;
+        if (Exists(filesFolder, fileName))
+            WriteNewInfo(infoFolder, name, *text);
+    }
+    ::closedir(folder);
 }
 
 std::optional<Error> Failure(const std::string& path, int code)
@@ -189,6 +268,8 @@ const TrashCan::Folder& TrashCan::FolderFor(dev_t device, const std::string& fol
         else if (::fstat(folder.files, &info) != 0 || info.st_dev != device)
             folder.error = EXDEV;  // a trash that a rename cannot reach; never copy into it
     }
+    if (folder.error == 0)
+        RemoveOrphanInfos(folder.info, folder.files);
     return folders_.emplace(device, std::move(folder)).first->second;
 }
 
@@ -216,20 +297,20 @@ std::variant<TrashedFile, Error> TrashCan::Trash(const std::string& path)
     for (int attempt = 1; attempt < 100'000; ++attempt) {
         const std::string trashedName = CandidateName(name, attempt);
         const std::string infoName = trashedName + ".trashinfo";
-        const int info = ::openat(folder.info, infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (info < 0) {
-            if (errno == EEXIST)
-                continue;
-            return *Failure(path, errno);
-        }
-        int error = WriteAll(info, infoText);
-        if (::close(info) != 0 && error == 0)
-            error = errno;
-        if (error == 0)
-            error = RenameNoReplace(AT_FDCWD, path, folder.files, trashedName);
-        if (error == 0)
+        int error = WriteNewInfo(folder.info, infoName, infoText);
+        if (error == EEXIST)
+            continue;
+        if (error != 0)
+            return *Failure(path, error);
+        error = RenameNoReplace(AT_FDCWD, path, folder.files, trashedName);
+        if (error == 0) {
+            // Another run's clean-up of infos left behind may have taken this
+            // one for such, were this move stalled for long before the rename.
+            if (!Exists(folder.info, infoName))
+                WriteNewInfo(folder.info, infoName, infoText);
             return TrashedFile{Joined(Joined(folder.top, "files"), trashedName),
                                Joined(Joined(folder.top, "info"), infoName)};
+        }
         ::unlinkat(folder.info, infoName.c_str(), 0);
         if (error != EEXIST)  // EEXIST: a file of that name in the trash without trash info
             return *Failure(path, error);

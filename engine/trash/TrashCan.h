@@ -9,7 +9,10 @@
 // ".Trash-$uid". The ".trashinfo" is written first, created exclusively, and
 // only then is the file renamed in, so a process killed at any moment leaves
 // the file either in place or in the trash with its trash info. A name already
-// in the trash gets a new one ("name.2.jpg", "name.3.jpg", ...).
+// in the trash gets a new one ("name.2.jpg", "name.3.jpg", ...). The first
+// move into a trash removes the infos this program left there without a file
+// (a kill between the two steps) once they are a minute old; it never touches
+// other programs' entries.
 //
 // Threading: one TrashCan per thread; it remembers the trash of each file
 // system it has used.

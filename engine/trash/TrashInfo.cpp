@@ -37,7 +37,14 @@ std::string TrashInfoText(const std::string& path, std::time_t when)
     localtime_r(&when, &local);
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
-    return "[Trash Info]\nPath=" + PercentEncodedPath(path) + "\nDeletionDate=" + date + "\n";
+    return "[Trash Info]\nPath=" + PercentEncodedPath(path) + "\nDeletionDate=" + date + "\n" +
+        std::string(OwnTrashInfoMark) + "\n";
+}
+
+bool IsOwnTrashInfo(std::string_view text)
+{
+    const std::string markLine = "\n" + std::string(OwnTrashInfoMark) + "\n";
+    return text.starts_with("[Trash Info]\n") && text.find(markLine) != std::string_view::npos;
 }
 
 }  // namespace orvanel

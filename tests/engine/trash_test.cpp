@@ -37,8 +37,11 @@ TEST(TrashInfo, PathIsPercentEncodedByteForByte)
     localtime_r(&when, &local);
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
-    EXPECT_EQ(TrashInfoText("/x/a b.jpg", when),
-              std::string("[Trash Info]\nPath=/x/a%20b.jpg\nDeletionDate=") + date + "\n");
+    const std::string text = TrashInfoText("/x/a b.jpg", when);
+    EXPECT_EQ(text,
+              std::string("[Trash Info]\nPath=/x/a%20b.jpg\nDeletionDate=") + date + "\nX-Orvanel-Trashed=true\n");
+    EXPECT_TRUE(IsOwnTrashInfo(text));
+    EXPECT_FALSE(IsOwnTrashInfo(std::string("[Trash Info]\nPath=/x/a%20b.jpg\nDeletionDate=") + date + "\n"));
 }
 
 class HomeTrash : public testing::Test {
@@ -101,6 +104,39 @@ TEST_F(HomeTrash, AMissingFileFailsAndLeavesNoInfo)
     ASSERT_TRUE(std::holds_alternative<Error>(result));
     EXPECT_EQ(std::get<Error>(result).code, ENOENT);
     EXPECT_FALSE(fs::exists(Trash() + "/info/gone.jpg.trashinfo"));
+}
+
+// A kill between writing a trash info and moving the file in leaves the info
+// alone; the next move into that trash removes it once it is a minute old,
+// and nothing else: not a younger one (a move may be on its way), not one
+// with its file, not another program's.
+TEST_F(HomeTrash, TheNextMoveRemovesOnlyOurOldInfosWithoutAFile)
+{
+    fs::create_directories(Trash() + "/files");
+    fs::create_directories(Trash() + "/info");
+    const auto info = [&](const std::string& name, const std::string& text, int secondsOld) {
+        const std::string path = Trash() + "/info/" + name + ".trashinfo";
+        WriteFile(path, text);
+        const timespec when[2] = {{std::time(nullptr) - secondsOld, 0}, {std::time(nullptr) - secondsOld, 0}};
+        ::utimensat(AT_FDCWD, path.c_str(), when, 0);
+        return path;
+    };
+    const std::string ours = TrashInfoText("/x/a.jpg", std::time(nullptr));
+    const std::string theirs = "[Trash Info]\nPath=/x/a.jpg\nDeletionDate=2026-01-01T00:00:00\n";
+    const std::string orphan = info("orphan.jpg", ours, 120);
+    const std::string young = info("young.jpg", ours, 10);
+    const std::string withFile = info("with file.jpg", ours, 120);
+    WriteFile(Trash() + "/files/with file.jpg", "kept");
+    const std::string foreign = info("foreign.jpg", theirs, 120);
+
+    WriteFile(folder.Folder() + "new.jpg", "new");
+    TrashCan trash(Trash());
+    ASSERT_TRUE(std::holds_alternative<TrashedFile>(trash.Trash(folder.Folder() + "new.jpg")));
+    EXPECT_FALSE(fs::exists(orphan));
+    EXPECT_EQ(ReadFile(young), ours);
+    EXPECT_EQ(ReadFile(withFile), ours);
+    EXPECT_EQ(ReadFile(foreign), theirs);
+    EXPECT_TRUE(IsOwnTrashInfo(Info("new.jpg")));
 }
 
 // Runs `body` in a child process with a tmpfs mounted at `mountPoint` that
