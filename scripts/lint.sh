@@ -12,7 +12,7 @@
 #              names another branch), committed or not, and those that include
 #              a header that differs
 #   --quick    every source, without the path-sensitive analyser
-#              (clang-analyzer-*), which costs the most
+#              (clang-analyzer-*): about 12 minutes of CPU time
 #   --full     every check over every source: about 15 minutes of CPU time
 set -euo pipefail
 cd "$(dirname "$0")/.."
