@@ -293,8 +293,9 @@ TEST(HostilePictures, LargeFilesAreReadWhileDecodedNotHeldWhole)
         // The decoded picture (and TIFF's RGBA raster) is held, the file is
         // not. AddressSanitizer keeps freed memory in quarantine, so there the
         // peak shows nothing.
-        if (!UnderAddressSanitizer)
+        if (!UnderAddressSanitizer) {
             EXPECT_LT(run.peakKilobytes - idle, PictureKilobytes * 7 / 4) << name;
+        }
         EXPECT_TRUE(AnalysePicture(path).has_value()) << name;
     }
 }
