@@ -17,8 +17,8 @@ std::string PercentEncodedPath(const std::string& path);
 // info, each line ending in a line feed.
 std::string TrashInfoText(const std::string& path, std::time_t when);
 
-// The last line of the trash info this program writes. The Trash
-// specification has every reader ignore lines other than Path and
+// The last line of the trash info this program writes. The freedesktop.org
+// Trash format has every reader ignore lines other than Path and
 // DeletionDate; the mark tells this program's trash info from everyone
 // else's, which it never removes.
 inline constexpr std::string_view OwnTrashInfoMark = "X-Orvanel-Trashed=true";
