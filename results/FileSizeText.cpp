@@ -11,7 +11,7 @@ std::string FixedPoint(std::int64_t size, std::int64_t unit, int decimals, const
     __int128 scale = 1;
     for (int i = 0; i < decimals; ++i)
         scale *= 10;
-    const __int128 scaled = (static_cast<__int128>(size) * scale * 2 + unit) / (2 * unit);
+    const __int128 scaled = (static_cast<__int128>(size) * scale * 2 + unit) / (2 * static_cast<__int128>(unit));
     std::string text = std::to_string(static_cast<std::int64_t>(scaled / scale));
     if (decimals > 0) {
         std::string fraction = std::to_string(static_cast<std::int64_t>(scaled % scale));

@@ -6,13 +6,14 @@
 // runs it.
 
 #include <array>
+#include <cstddef>
 
 namespace orvanel {
 
 inline constexpr int HaarSide = 128;
 
 // Row by row: element [r][c] is at r * 128 + c.
-using HaarMatrix = std::array<double, HaarSide * HaarSide>;
+using HaarMatrix = std::array<double, std::size_t{HaarSide} * HaarSide>;
 
 // The transform of one row of 128 values, in place: every intermediate
 // result formed in 80-bit extended precision, every value stored rounded to a

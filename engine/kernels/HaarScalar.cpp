@@ -3,22 +3,23 @@
 #include "engine/arithmetic/ExtendedArithmetic.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
 namespace orvanel {
 
 namespace {
 
-constexpr int Side = HaarSide;
+constexpr std::size_t Side = HaarSide;
 
 // Tile by tile, so that both tiles of a swap stay in the first-level cache.
 void Transpose(HaarMatrix& matrix)
 {
-    constexpr int Tile = 8;
-    for (int top = 0; top < Side; top += Tile)
-        for (int left = top; left < Side; left += Tile)
-            for (int i = top; i < top + Tile; ++i)
-                for (int j = left == top ? i + 1 : left; j < left + Tile; ++j)
+    constexpr std::size_t Tile = 8;
+    for (std::size_t top = 0; top < Side; top += Tile)
+        for (std::size_t left = top; left < Side; left += Tile)
+            for (std::size_t i = top; i < top + Tile; ++i)
+                for (std::size_t j = left == top ? i + 1 : left; j < left + Tile; ++j)
                     std::swap(matrix[i * Side + j], matrix[j * Side + i]);
 }
 
@@ -26,12 +27,12 @@ void Transpose(HaarMatrix& matrix)
 
 void HaarDecompose1D(double* values)
 {
-    for (int i = 0; i < Side; ++i)
+    for (std::size_t i = 0; i < Side; ++i)
         values[i] = ExtendedOverRootOf128(values[i]);
 
     double work[Side];
-    for (int half = Side / 2; half >= 1; half /= 2) {
-        for (int i = 0; i < half; ++i) {
+    for (std::size_t half = Side / 2; half >= 1; half /= 2) {
+        for (std::size_t i = 0; i < half; ++i) {
             const double left = values[2 * i], right = values[2 * i + 1];
             work[i] = ExtendedSumOverRootOfTwo(left, right);
             work[half + i] = ExtendedSumOverRootOfTwo(left, -right);
@@ -43,10 +44,10 @@ void HaarDecompose1D(double* values)
 
 void HaarDecompose2DScalar(HaarMatrix& matrix)
 {
-    for (int r = 0; r < Side; ++r)
+    for (std::size_t r = 0; r < Side; ++r)
         HaarDecompose1D(&matrix[r * Side]);
     Transpose(matrix);
-    for (int r = 0; r < Side; ++r)
+    for (std::size_t r = 0; r < Side; ++r)
         HaarDecompose1D(&matrix[r * Side]);
     Transpose(matrix);
 }

@@ -20,6 +20,7 @@
 #include <immintrin.h>
 #endif
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -28,8 +29,8 @@
 namespace orvanel {
 namespace {
 
-constexpr int Side = HaarSide;
-constexpr int BlockWidth = 8;  // columns worked on at once: one cache line of each row
+constexpr std::size_t Side = HaarSide;
+constexpr std::size_t BlockWidth = 8;  // columns worked on at once: one cache line of each row
 
 // The 80-bit square root of two as the sum of two doubles (exactly: it has
 // 64 significant bits).
@@ -127,14 +128,14 @@ using Block = double[Side][BlockWidth];
 template <class Ops> __attribute__((target(ORVANEL_HAAR_TARGET))) void DecomposeBlock(Block& values)
 {
     using Vector = typename Ops::Vector;
-    for (int r = 0; r < Side; ++r)
-        for (int v = 0; v < BlockWidth; v += Ops::Lanes)
+    for (std::size_t r = 0; r < Side; ++r)
+        for (std::size_t v = 0; v < BlockWidth; v += Ops::Lanes)
             Ops::Store(&values[r][v], OverRootOf128<Ops>(Ops::Load(&values[r][v])));
 
     alignas(64) double differences[Side / 2][BlockWidth];
-    for (int half = Side / 2; half >= 1; half /= 2) {
-        for (int i = 0; i < half; ++i)
-            for (int v = 0; v < BlockWidth; v += Ops::Lanes) {
+    for (std::size_t half = Side / 2; half >= 1; half /= 2) {
+        for (std::size_t i = 0; i < half; ++i)
+            for (std::size_t v = 0; v < BlockWidth; v += Ops::Lanes) {
                 const Vector left = Ops::Load(&values[2 * i][v]), right = Ops::Load(&values[2 * i + 1][v]);
                 // Row i was read at step i / 2, this one at the latest: the sum takes its place.
                 Ops::Store(&values[i][v], SumOverRootOfTwo<Ops>(left, right));
@@ -163,14 +164,14 @@ ORVANEL_HAAR_STEP void Transpose4x4(__m256d& a, __m256d& b, __m256d& c, __m256d&
 // same moves with the two sides swapped.
 template <bool IntoBlock> ORVANEL_HAAR_STEP void MoveRowsAcross(double* top, Block& values)
 {
-    for (int column = 0; column < Side; column += 4)
-        for (int lane = 0; lane < BlockWidth; lane += 4) {
+    for (std::size_t column = 0; column < Side; column += 4)
+        for (std::size_t lane = 0; lane < BlockWidth; lane += 4) {
             __m256d quad[4];
-            for (int k = 0; k < 4; ++k)
+            for (std::size_t k = 0; k < 4; ++k)
                 quad[k] = IntoBlock ? _mm256_loadu_pd(top + (lane + k) * Side + column)
                                     : _mm256_load_pd(&values[column + k][lane]);
             Transpose4x4(quad[0], quad[1], quad[2], quad[3]);
-            for (int k = 0; k < 4; ++k) {
+            for (std::size_t k = 0; k < 4; ++k) {
                 if (IntoBlock)
                     _mm256_store_pd(&values[column + k][lane], quad[k]);
                 else
@@ -185,8 +186,8 @@ template <bool IntoBlock> ORVANEL_HAAR_STEP void MoveRowsAcross(double* top, Blo
 // the rows, one value at a time.
 template <bool IntoBlock> ORVANEL_HAAR_STEP void MoveRowsAcross(double* top, Block& values)
 {
-    for (int column = 0; column < Side; ++column)
-        for (int lane = 0; lane < BlockWidth; ++lane) {
+    for (std::size_t column = 0; column < Side; ++column)
+        for (std::size_t lane = 0; lane < BlockWidth; ++lane) {
             if (IntoBlock)
                 values[column][lane] = top[lane * Side + column];
             else
@@ -203,16 +204,16 @@ template <bool IntoBlock> ORVANEL_HAAR_STEP void MoveRowsAcross(double* top, Blo
 template <class Ops> ORVANEL_HAAR_STEP void DecomposeRowsThenColumns(HaarMatrix& matrix)
 {
     alignas(64) Block values;
-    for (int row = 0; row < Side; row += BlockWidth) {
+    for (std::size_t row = 0; row < Side; row += BlockWidth) {
         MoveRowsAcross<true>(&matrix[row * Side], values);
         DecomposeBlock<Ops>(values);
         MoveRowsAcross<false>(&matrix[row * Side], values);
     }
-    for (int column = 0; column < Side; column += BlockWidth) {
-        for (int r = 0; r < Side; ++r)
+    for (std::size_t column = 0; column < Side; column += BlockWidth) {
+        for (std::size_t r = 0; r < Side; ++r)
             std::memcpy(values[r], &matrix[r * Side + column], sizeof values[r]);
         DecomposeBlock<Ops>(values);
-        for (int r = 0; r < Side; ++r)
+        for (std::size_t r = 0; r < Side; ++r)
             std::memcpy(&matrix[r * Side + column], values[r], sizeof values[r]);
     }
 }

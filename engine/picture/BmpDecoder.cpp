@@ -90,7 +90,7 @@ Header ReadHeader(Bytes& bytes)
     h.paletteAt = infoAt + infoBytes;
     if (h.compression == BitFields || h.compression == AlphaBitFields) {
         // The masks follow a 40-byte header, or are part of a longer one.
-        for (int k = 0; k < 3; ++k)
+        for (std::size_t k = 0; k < 3; ++k)
             h.masks[k] = bytes.U32(infoAt + 40 + 4 * k);
         if (infoBytes == 40)
             h.paletteAt += h.compression == BitFields ? 12 : 16;

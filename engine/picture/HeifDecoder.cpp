@@ -87,7 +87,7 @@ RgbImage DecodeHeif(std::span<const std::uint8_t> data, DecodeBudget& budget, Or
         if (!alpha) {
             std::memcpy(out, in, rowBytes);
         } else if (premultiplied) {  // already composited onto black
-            for (int c = 0; c < width; ++c)
+            for (std::size_t c = 0; c < std::size_t(width); ++c)
                 std::memcpy(out + 3 * c, in + 4 * c, 3);
         } else {
             CompositeOntoBlack(in, out, std::size_t(width));

@@ -346,7 +346,7 @@ bool DecodeEighthRaw(ByteStream& stream, ErrorManager& errors, RgbImage& out)
         const JSAMPLE* greys = cinfo.colormap[0];
         for (int r = 0; r < out.height; ++r) {
             std::uint8_t* row = out.pixels.data() + r * rowStride;
-            for (int c = out.width - 1; c >= 0; --c)
+            for (std::ptrdiff_t c = out.width - 1; c >= 0; --c)
                 row[3 * c] = row[3 * c + 1] = row[3 * c + 2] = greys[row[c]];
         }
     }

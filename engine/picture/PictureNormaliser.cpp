@@ -110,7 +110,7 @@ GreyImage ConvertToGrey8(const RgbImage& eighth)
     GreyImage grey;
     for (int y = 0; y < Side; ++y) {
         const std::uint8_t* row = eighth.Pixel((2 * y + 1) * eighth.height / (2 * Side), 0);
-        std::uint8_t* out = &grey[y * Side];
+        std::uint8_t* out = &grey[static_cast<std::size_t>(y) * Side];
         for (int x = 0; x < Side; ++x) {
             const std::uint8_t* pixel = row + columnOffsets[x];
             out[x] = HalftoneGreyLevel(pixel[0], pixel[1], pixel[2]);

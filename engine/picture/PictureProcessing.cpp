@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 namespace orvanel {
 
@@ -136,7 +137,7 @@ void MedianFilter3x3(GreyImage& image)
     std::array<std::uint8_t, Side + 2> columnMin{}, columnMedian{}, columnMax{};  // with the unfiltered row
     // Indexed by the window's left column.
     std::array<std::uint8_t, Side> lowest, highest;
-    for (int r = Side - 2; r >= 1; --r) {
+    for (std::size_t r = Side - 2; r >= 1; --r) {
         const std::uint8_t* above = &image[(r - 1) * Side];
         std::uint8_t* row = &image[r * Side];
         const std::uint8_t* below = &image[(r + 1) * Side];

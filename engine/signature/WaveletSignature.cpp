@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -66,8 +67,8 @@ TSignature SelectStrongestCoefs(const TCoefMatrix& matrix)
     constexpr int Block = 16;
     using Pair = std::uint64_t __attribute__((vector_size(16)));  // two lanes of one vector register
     constexpr std::uint64_t SignBit = std::uint64_t{1} << 63;
-    std::array<std::uint16_t, Side * Side> candidates;
-    std::array<std::uint64_t, Side * Side> candidateKeys;
+    std::array<std::uint16_t, std::size_t{Side} * Side> candidates;
+    std::array<std::uint64_t, std::size_t{Side} * Side> candidateKeys;
     int count = 0;
     for (int block = 0; block < Side * Side; block += Block) {
         Pair all = ~Pair{};

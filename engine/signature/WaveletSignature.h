@@ -12,12 +12,13 @@
 #include "engine/signature/Signature.h"
 
 #include <array>
+#include <cstddef>
 #include <type_traits>
 
 namespace orvanel {
 
 // 128 x 128 doubles, row by row: element [r][c] is at r * 128 + c.
-using TCoefMatrix = std::array<double, SignatureSide * SignatureSide>;
+using TCoefMatrix = std::array<double, std::size_t{SignatureSide} * SignatureSide>;
 static_assert(std::is_same_v<TCoefMatrix, HaarMatrix>);
 
 // With the kernels the program runs with (engine/kernels/KernelTable.h).
