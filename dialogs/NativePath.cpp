@@ -46,15 +46,17 @@ std::optional<std::string> FolderPathBytes(const QString& shown)
         return std::nullopt;
     std::string path;
     for (const QString& component : shown.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        const std::string folder = path.empty() ? std::string("/") : path;
-        std::string name = QFile::encodeName(component).toStdString();
-        if (!IsFolder(folder + (path.empty() ? "" : "/") + name)) {
+        const std::size_t parentLength = path.size();
+        path += '/';
+        path += QFile::encodeName(component).toStdString();
+        if (!IsFolder(path)) {
+            const std::string folder = parentLength == 0 ? std::string("/") : path.substr(0, parentLength);
             const std::optional<std::string> entry = EntryShownAs(folder, component);
             if (!entry)
                 return std::nullopt;
-            name = *entry;
+            path.resize(parentLength + 1);
+            path += *entry;
         }
-        path += "/" + name;
     }
     // No component named: the root.
     const std::string found = path.empty() ? std::string("/") : path;
