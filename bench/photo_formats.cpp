@@ -1,13 +1,15 @@
 // Analysis against its own decode for today's photo formats: for each of
-// HEIC, AVIF, WebP, TIFF, JPEG XL and RAW (a DNG developed at half size, and
-// a DNG with a full-size preview), a photo-like picture of 12 and of 24
-// megapixels is written once, then decoded alone and analysed whole
-// (read, decode, the JPEG road, grey picture, signature), each RUNS times.
+// HEIC, AVIF, WebP, TIFF, JPEG XL, RAW (a DNG developed at half size, and a
+// DNG with a full-size preview) and PNG, a photo-like picture of 12 and of 24
+// megapixels is written once, then decoded alone and analysed whole (read,
+// decode, the eighth-scale reduction, grey picture, signature), each RUNS
+// times.
 // Processor time of the whole process, medians.
 //
 //   photo_formats [RUNS]
 
 #include "engine/picture/PhotoDecoders.h"
+#include "engine/picture/PictureDecoders.h"
 #include "engine/picture/PictureFile.h"
 #include "engine/signature/PictureAnalysis.h"
 #include "tests/engine/PhotoPictureBytes.h"
@@ -110,6 +112,11 @@ int main(int argc, char** argv)
          [](auto d) {
              DecodeBudget budget;
              DecodeRaw(d, budget);
+         }},
+        {"PNG", "p.png", [](const QImage& p) { return test::Png(p, 8, false); },
+         [](auto d) {
+             DecodeBudget budget;
+             DecodePng(d, budget);
          }},
     };
     QTemporaryDir dir;
