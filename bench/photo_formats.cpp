@@ -4,9 +4,10 @@
 // megapixels is written once, then decoded alone and analysed whole (read,
 // decode, the eighth-scale reduction, grey picture, signature), each RUNS
 // times.
-// Processor time of the whole process, medians.
+// Processor time of the whole process, medians. Formats named after RUNS
+// ("WebP", "PNG") are the only ones measured.
 //
-//   photo_formats [RUNS]
+//   photo_formats [RUNS [FORMAT...]]
 
 #include "engine/picture/PhotoDecoders.h"
 #include "engine/picture/PictureDecoders.h"
@@ -76,8 +77,9 @@ struct Format {
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const std::vector<std::string> named(argv + std::min(argc, 2), argv + argc);
     using namespace orvanel;
-    const std::vector<Format> formats = {
+    std::vector<Format> formats = {
         {"HEIC", "p.heic", [](const QImage& p) { return test::Heic(p); },
          [](auto d) {
              DecodeBudget budget;
@@ -119,6 +121,12 @@ int main(int argc, char** argv)
              DecodePng(d, budget);
          }},
     };
+    if (!named.empty())
+        std::erase_if(formats, [&named](const Format& format) {
+            return std::none_of(named.begin(), named.end(), [&format](const std::string& name) {
+                return std::string(format.name).starts_with(name);
+            });
+        });
     QTemporaryDir dir;
     std::printf("%-14s %5s %10s %11s %6s\n", "format", "MP", "decode s", "analysis s", "ratio");
     for (const auto& [width, height] : {std::pair{4000, 3000}, std::pair{6000, 4000}}) {
