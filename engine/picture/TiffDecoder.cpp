@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -113,20 +114,40 @@ struct RgbaReader {
 // within the size bound, in 16-bit RGBA, fits.
 constexpr tmsize_t MaxTiffAllocation = tmsize_t(1) << 30;
 
-}  // namespace
-
-RgbImage DecodeTiff(PictureBytes data, DecodeBudget& budget, Orientation orientation)
+// The file opened at its first directory, read through `source`.
+std::unique_ptr<TIFF, TiffClose> OpenTiff(TiffSource& source)
 {
-    TiffSource source{ByteStream(data)};
     const std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), MaxTiffAllocation);
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), KeepError, &source);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), IgnoreWarning, nullptr);
-    const std::unique_ptr<TIFF, TiffClose> tif(TIFFClientOpenExt("picture", "rm", &source, ReadBytes, WriteNothing,
-                                                                 SeekBytes, CloseNothing, SizeOf, MapNothing,
-                                                                 UnmapNothing, options.get()));
+    std::unique_ptr<TIFF, TiffClose> tif(TIFFClientOpenExt("picture", "rm", &source, ReadBytes, WriteNothing, SeekBytes,
+                                                           CloseNothing, SizeOf, MapNothing, UnmapNothing,
+                                                           options.get()));
     if (!tif)
         throw TiffFailure(source);
+    return tif;
+}
+
+}  // namespace
+
+PixelSize ReadTiffSize(PictureBytes& data)
+{
+    TiffSource source{ByteStream(data)};
+    const std::unique_ptr<TIFF, TiffClose> tif = OpenTiff(source);
+    std::uint32_t width = 0, height = 0;
+    if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height))
+        throw TiffFailure(source);
+    source.stream.RethrowFailure();
+    if (width > std::uint32_t(INT32_MAX) || height > std::uint32_t(INT32_MAX))
+        throw PictureError("TIFF image is not valid: its size is out of range");
+    return {static_cast<int>(width), static_cast<int>(height)};
+}
+
+RgbImage DecodeTiff(PictureBytes data, DecodeBudget& budget, Orientation orientation)
+{
+    TiffSource source{ByteStream(data)};
+    const std::unique_ptr<TIFF, TiffClose> tif = OpenTiff(source);
 
     RgbaReader reader;
     char refusal[1024] = {};
