@@ -13,7 +13,8 @@
 //    only of an image sequence, without a still primary image, is refused.
 //  - WebP: the picture, or the first frame of an animation on its canvas.
 //  - TIFF: the first page; 16-bit samples scaled to 8 bits, CMYK converted
-//    to RGB, floating-point samples refused.
+//    to RGB, floating-point samples in [0, 1] scaled to 0..255 (see
+//    TiffFloatSamples.h).
 //  - JPEG XL: the first frame.
 //  - RAW: see DecodeRaw.
 //

@@ -1,4 +1,5 @@
-// TIFF through libtiff: the first page, by libtiff's RGBA reader, which
+// TIFF through libtiff: the first page. Floating-point samples are read by
+// TiffFloatSamples; all others by libtiff's RGBA reader, which
 // handles every photometric interpretation it knows (grey, palette, RGB,
 // YCbCr, CMYK, CIE L*a*b*), strips and tiles, and scales 16-bit samples to 8
 // bits. It premultiplies unassociated alpha as (c * a + 127) div 255, which is
@@ -8,6 +9,7 @@
 #include "engine/picture/DecodedPixels.h"
 #include "engine/picture/PhotoDecoders.h"
 #include "engine/picture/PictureDecoders.h"
+#include "engine/picture/TiffFloatSamples.h"
 
 #include <tiffio.h>
 
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace orvanel {
@@ -148,6 +151,16 @@ RgbImage DecodeTiff(PictureBytes data, DecodeBudget& budget, Orientation orienta
 {
     TiffSource source{ByteStream(data)};
     const std::unique_ptr<TIFF, TiffClose> tif = OpenTiff(source);
+    if (HasFloatSamples(tif.get())) {
+        std::optional<RgbImage> image = ReadFloatSamples(tif.get(), budget);
+        source.stream.RethrowFailure();
+        if (!image)
+            throw TiffFailure(source);
+        std::uint16_t fileOrientation = ORIENTATION_TOPLEFT;
+        TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ORIENTATION, &fileOrientation);
+        return orientation == Orientation::Upright ? TurnedUpright(std::move(*image), fileOrientation)
+                                                   : std::move(*image);
+    }
 
     RgbaReader reader;
     char refusal[1024] = {};
