@@ -7,7 +7,12 @@
 // Processor time of the whole process, medians. Formats named after RUNS
 // ("WebP", "PNG") are the only ones measured.
 //
-//   photo_formats [RUNS [FORMAT...]]
+// With `bound`, the same for a photo-like picture of 16000 x 8000 (128
+// megapixels, just under the size bound; a RAW file's sensor has that size),
+// then the analysis of each dimension bomb of the tests: what one file may
+// cost at most.
+//
+//   photo_formats [RUNS] [bound] [FORMAT...]
 
 #include "engine/picture/PhotoDecoders.h"
 #include "engine/picture/PictureDecoders.h"
@@ -77,7 +82,8 @@ struct Format {
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const std::vector<std::string> named(argv + std::min(argc, 2), argv + argc);
+    const bool bound = argc > 2 && std::string(argv[2]) == "bound";
+    const std::vector<std::string> named(argv + std::min(argc, bound ? 3 : 2), argv + argc);
     using namespace orvanel;
     std::vector<Format> formats = {
         {"HEIC", "p.heic", [](const QImage& p) { return test::Heic(p); },
@@ -128,8 +134,10 @@ int main(int argc, char** argv)
             });
         });
     QTemporaryDir dir;
+    const std::vector<std::pair<int, int>> sizes = bound ? std::vector<std::pair<int, int>>{{16000, 8000}}
+                                                         : std::vector<std::pair<int, int>>{{4000, 3000}, {6000, 4000}};
     std::printf("%-14s %5s %10s %11s %6s\n", "format", "MP", "decode s", "analysis s", "ratio");
-    for (const auto& [width, height] : {std::pair{4000, 3000}, std::pair{6000, 4000}}) {
+    for (const auto& [width, height] : sizes) {
         const QImage picture = PhotoLike(width, height);
         for (const Format& format : formats) {
             const std::string path = dir.path().toStdString() + "/" + format.fileName;
@@ -144,6 +152,23 @@ int main(int argc, char** argv)
                         analysis / decode, analysed ? "" : "  (not analysed)");
             std::fflush(stdout);
         }
+    }
+    if (!bound)
+        return 0;
+
+    const std::pair<const char*, std::string> bombs[] = {
+        {"huge.heic", test::HeicClaimingSize(40000, 40000)},  {"huge.webp", test::WebpClaimingSize(16384, 16384)},
+        {"huge.tif", test::TiffClaimingSize(100000, 100000)}, {"huge.jxl", test::JxlClaimingSize(40000, 40000)},
+        {"huge.dng", test::DngClaimingSize(100000, 100000)},
+    };
+    std::printf("\n%-14s %11s\n", "bomb", "analysis s");
+    for (const auto& [name, bytes] : bombs) {
+        const std::string path = dir.path().toStdString() + "/" + name;
+        test::WriteFile(path, bytes);
+        bool analysed = true;
+        const double analysis = MedianSeconds(runs, [&] { analysed = AnalysePicture(path).has_value(); });
+        std::printf("%-14s %11.3f%s\n", name, analysis, analysed ? "  (analysed)" : "");
+        std::fflush(stdout);
     }
     return 0;
 }
