@@ -1,13 +1,21 @@
 // Analysis against its own decode for today's photo formats: for each of
-// HEIC, AVIF, WebP, TIFF, JPEG XL and RAW (a DNG developed at half size, and
-// a DNG with a full-size preview), a photo-like picture of 12 and of 24
-// megapixels is written once, then decoded alone and analysed whole
-// (read, decode, the JPEG road, grey picture, signature), each RUNS times.
-// Processor time of the whole process, medians.
+// HEIC, AVIF, WebP, TIFF, JPEG XL, RAW (a DNG developed at half size, and a
+// DNG with a full-size preview) and PNG, a photo-like picture of 12 and of 24
+// megapixels is written once, then decoded alone and analysed whole (read,
+// decode, the eighth-scale reduction, grey picture, signature), each RUNS
+// times.
+// Processor time of the whole process, medians. Formats named after RUNS
+// ("WebP", "PNG") are the only ones measured.
 //
-//   photo_formats [RUNS]
+// With `bound`, the same for a photo-like picture of 16000 x 8000 (128
+// megapixels, just under the size bound; a RAW file's sensor has that size),
+// then the analysis of each dimension bomb of the tests: what one file may
+// cost at most.
+//
+//   photo_formats [RUNS] [bound] [FORMAT...]
 
 #include "engine/picture/PhotoDecoders.h"
+#include "engine/picture/PictureDecoders.h"
 #include "engine/picture/PictureFile.h"
 #include "engine/signature/PictureAnalysis.h"
 #include "tests/engine/PhotoPictureBytes.h"
@@ -74,8 +82,10 @@ struct Format {
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const bool bound = argc > 2 && std::string(argv[2]) == "bound";
+    const std::vector<std::string> named(argv + std::min(argc, bound ? 3 : 2), argv + argc);
     using namespace orvanel;
-    const std::vector<Format> formats = {
+    std::vector<Format> formats = {
         {"HEIC", "p.heic", [](const QImage& p) { return test::Heic(p); },
          [](auto d) {
              DecodeBudget budget;
@@ -111,10 +121,23 @@ int main(int argc, char** argv)
              DecodeBudget budget;
              DecodeRaw(d, budget);
          }},
+        {"PNG", "p.png", [](const QImage& p) { return test::Png(p, 8, false); },
+         [](auto d) {
+             DecodeBudget budget;
+             DecodePng(d, budget);
+         }},
     };
+    if (!named.empty())
+        std::erase_if(formats, [&named](const Format& format) {
+            return std::none_of(named.begin(), named.end(), [&format](const std::string& name) {
+                return std::string(format.name).starts_with(name);
+            });
+        });
     QTemporaryDir dir;
+    const std::vector<std::pair<int, int>> sizes = bound ? std::vector<std::pair<int, int>>{{16000, 8000}}
+                                                         : std::vector<std::pair<int, int>>{{4000, 3000}, {6000, 4000}};
     std::printf("%-14s %5s %10s %11s %6s\n", "format", "MP", "decode s", "analysis s", "ratio");
-    for (const auto& [width, height] : {std::pair{4000, 3000}, std::pair{6000, 4000}}) {
+    for (const auto& [width, height] : sizes) {
         const QImage picture = PhotoLike(width, height);
         for (const Format& format : formats) {
             const std::string path = dir.path().toStdString() + "/" + format.fileName;
@@ -129,6 +152,23 @@ int main(int argc, char** argv)
                         analysis / decode, analysed ? "" : "  (not analysed)");
             std::fflush(stdout);
         }
+    }
+    if (!bound)
+        return 0;
+
+    const std::pair<const char*, std::string> bombs[] = {
+        {"huge.heic", test::HeicClaimingSize(40000, 40000)},  {"huge.webp", test::WebpClaimingSize(16384, 16384)},
+        {"huge.tif", test::TiffClaimingSize(100000, 100000)}, {"huge.jxl", test::JxlClaimingSize(40000, 40000)},
+        {"huge.dng", test::DngClaimingSize(100000, 100000)},
+    };
+    std::printf("\n%-14s %11s\n", "bomb", "analysis s");
+    for (const auto& [name, bytes] : bombs) {
+        const std::string path = dir.path().toStdString() + "/" + name;
+        test::WriteFile(path, bytes);
+        bool analysed = true;
+        const double analysis = MedianSeconds(runs, [&] { analysed = AnalysePicture(path).has_value(); });
+        std::printf("%-14s %11.3f%s\n", name, analysis, analysed ? "  (analysed)" : "");
+        std::fflush(stdout);
     }
     return 0;
 }

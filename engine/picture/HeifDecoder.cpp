@@ -6,6 +6,7 @@
 
 #include <libheif/heif.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -34,22 +35,77 @@ void Check(const heif_error& error)
                            (error.message ? error.message : "unknown error"));
 }
 
-}  // namespace
+using HeifContext = std::unique_ptr<heif_context, ContextFree>;
+using HeifHandle = std::unique_ptr<heif_image_handle, HandleRelease>;
 
-RgbImage DecodeHeif(std::span<const std::uint8_t> data, DecodeBudget& budget, Orientation orientation)
+HeifContext NewContext()
 {
-    const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+    HeifContext context(heif_context_alloc());
     if (!context)
         throw PictureError("Out of memory reading a HEIF image");
     // libheif refuses larger pictures itself, before it decodes anything.
     heif_context_set_maximum_image_size_limit(context.get(), static_cast<int>(MaxDecodedPixels));
     // The analysis already runs one picture per processor.
     heif_context_set_max_decoding_threads(context.get(), 0);
+    return context;
+}
+
+HeifHandle PrimaryImage(heif_context* context)
+{
+    heif_image_handle* handle = nullptr;
+    Check(heif_context_get_primary_image_handle(context, &handle));
+    return HeifHandle(handle);
+}
+
+// The file's boxes read as libheif asks for them: it seeks past the coded
+// data, so only the headers are read.
+std::int64_t PositionOf(void* stream)
+{
+    return static_cast<std::int64_t>(static_cast<ByteStream*>(stream)->position);
+}
+
+int ReadInto(void* out, std::size_t size, void* stream)
+{
+    return static_cast<ByteStream*>(stream)->Take(static_cast<std::uint8_t*>(out), size) == size ? 0 : 1;
+}
+
+int SeekTo(std::int64_t position, void* stream)
+{
+    auto* bytes = static_cast<ByteStream*>(stream);
+    if (position < 0 || std::uint64_t(position) > bytes->bytes.Size())
+        return 1;
+    bytes->position = std::uint64_t(position);
+    return 0;
+}
+
+heif_reader_grow_status WaitForSize(std::int64_t size, void* stream)
+{
+    return std::uint64_t(size) > static_cast<ByteStream*>(stream)->bytes.Size()
+        ? heif_reader_grow_status_size_beyond_eof
+        : heif_reader_grow_status_size_reached;
+}
+
+constexpr heif_reader FileReader{1, PositionOf, ReadInto, SeekTo, WaitForSize};
+
+}  // namespace
+
+PixelSize ReadHeifSize(PictureBytes& data)
+{
+    const HeifContext context = NewContext();
+    ByteStream stream(data);
+    const heif_error read = heif_context_read_from_reader(context.get(), &FileReader, &stream, nullptr);
+    stream.RethrowFailure();
+    Check(read);
+    const HeifHandle handle = PrimaryImage(context.get());
+    return {heif_image_handle_get_ispe_width(handle.get()), heif_image_handle_get_ispe_height(handle.get())};
+}
+
+RgbImage DecodeHeif(std::span<const std::uint8_t> data, DecodeBudget& budget, Orientation orientation)
+{
+    const HeifContext context = NewContext();
     Check(heif_context_read_from_memory_without_copy(context.get(), data.data(), data.size(), nullptr));
 
-    heif_image_handle* rawHandle = nullptr;
-    Check(heif_context_get_primary_image_handle(context.get(), &rawHandle));
-    const std::unique_ptr<heif_image_handle, HandleRelease> handle(rawHandle);
+    const HeifHandle handle = PrimaryImage(context.get());
     const bool stored = orientation == Orientation::AsStored;
     const int width =
         stored ? heif_image_handle_get_ispe_width(handle.get()) : heif_image_handle_get_width(handle.get());

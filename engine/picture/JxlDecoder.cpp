@@ -6,6 +6,7 @@
 
 #include <jxl/decode.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +24,48 @@ PictureError JxlFailure(const char* what)
     return PictureError(std::string("JPEG XL image is not valid: ") + what);
 }
 
+// The piece of the file handed to libjxl at a time while it looks for the
+// basic information, which may come after boxes of metadata.
+constexpr std::size_t SizePiece = 64 << 10;
+
 }  // namespace
+
+PixelSize ReadJxlSize(PictureBytes& data)
+{
+    const std::unique_ptr<JxlDecoder, DecoderDestroy> decoder(JxlDecoderCreate(nullptr));
+    if (!decoder)
+        throw PictureError("Out of memory reading a JPEG XL image");
+    JxlDecoder* dec = decoder.get();
+    if (JxlDecoderSubscribeEvents(dec, JXL_DEC_BASIC_INFO) != JXL_DEC_SUCCESS)
+        throw JxlFailure("the decoder cannot be set up");
+    // What libjxl has not taken yet stays at the front of `input`, the next
+    // piece of the file goes behind it.
+    std::vector<std::uint8_t> input;
+    std::uint64_t position = 0;
+    for (;;) {
+        const std::size_t kept = input.size();
+        input.resize(kept + SizePiece);
+        const std::size_t got = data.CopyAt(position, input.data() + kept, SizePiece);
+        input.resize(kept + got);
+        position += got;
+        if (JxlDecoderSetInput(dec, input.data(), input.size()) != JXL_DEC_SUCCESS)
+            throw JxlFailure("the decoder cannot be set up");
+        if (position == data.Size())
+            JxlDecoderCloseInput(dec);
+        const JxlDecoderStatus status = JxlDecoderProcessInput(dec);
+        if (status == JXL_DEC_BASIC_INFO) {
+            JxlBasicInfo info;
+            if (JxlDecoderGetBasicInfo(dec, &info) != JXL_DEC_SUCCESS || info.xsize > INT32_MAX ||
+                info.ysize > INT32_MAX)
+                throw JxlFailure("no basic information");
+            return {static_cast<int>(info.xsize), static_cast<int>(info.ysize)};  // as stored, before any turn
+        }
+        if (status != JXL_DEC_NEED_MORE_INPUT || got == 0)
+            throw JxlFailure(status == JXL_DEC_NEED_MORE_INPUT ? "the file ends early" : "no basic information");
+        const std::size_t unused = JxlDecoderReleaseInput(dec);
+        input.erase(input.begin(), input.end() - static_cast<std::ptrdiff_t>(unused));
+    }
+}
 
 RgbImage DecodeJxl(std::span<const std::uint8_t> data, DecodeBudget& budget, Orientation orientation)
 {

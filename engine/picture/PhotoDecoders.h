@@ -13,7 +13,8 @@
 //    only of an image sequence, without a still primary image, is refused.
 //  - WebP: the picture, or the first frame of an animation on its canvas.
 //  - TIFF: the first page; 16-bit samples scaled to 8 bits, CMYK converted
-//    to RGB, floating-point samples refused.
+//    to RGB, floating-point samples in [0, 1] scaled to 0..255 (see
+//    TiffFloatSamples.h).
 //  - JPEG XL: the first frame.
 //  - RAW: see DecodeRaw.
 //
@@ -21,10 +22,18 @@
 // rotations and mirrors and EXIF or TIFF orientations are not applied, just as
 // a JPEG's EXIF orientation is not. Orientation::Upright (the preview) applies
 // them.
+//
+// Each format also has a reader of its size alone, for ranking pictures by
+// their pixels: it reads the headers through the same library and stops
+// there, never decoding a pixel or holding more of the file than the headers.
+// The size is the stored one, before any turn, as a JPEG's frame header gives
+// it; for RAW it is the sensor's, the size the preview's caption shows. Each
+// throws PictureError when the headers cannot be read.
 
 #include "engine/picture/DecodeBudget.h"
-#include "engine/picture/PictureBytes.h"
 #include "engine/picture/Orientation.h"
+#include "engine/picture/PictureBytes.h"
+#include "engine/picture/PictureDimensions.h"
 #include "engine/picture/PictureTypes.h"
 
 #include <cstdint>
@@ -35,14 +44,18 @@ namespace orvanel {
 
 RgbImage DecodeHeif(std::span<const std::uint8_t> data, DecodeBudget& budget,
                     Orientation orientation = Orientation::AsStored);
+PixelSize ReadHeifSize(PictureBytes& data);  // the primary image's, as coded (before crop and turns)
 
 RgbImage DecodeWebp(std::span<const std::uint8_t> data, DecodeBudget& budget,
                     Orientation orientation = Orientation::AsStored);
+PixelSize ReadWebpSize(PictureBytes& data);  // the canvas's
 
 RgbImage DecodeTiff(PictureBytes data, DecodeBudget& budget, Orientation orientation = Orientation::AsStored);
+PixelSize ReadTiffSize(PictureBytes& data);  // the first page's
 
 RgbImage DecodeJxl(std::span<const std::uint8_t> data, DecodeBudget& budget,
                    Orientation orientation = Orientation::AsStored);
+PixelSize ReadJxlSize(PictureBytes& data);
 
 // A camera RAW file: its embedded preview when that is a JPEG covering at
 // least a quarter of the sensor's pixels (handed over as JPEG data, to be
@@ -58,5 +71,6 @@ struct RawPicture {
 };
 RawPicture DecodeRaw(std::span<const std::uint8_t> data, DecodeBudget& budget,
                      Orientation orientation = Orientation::AsStored);
+PixelSize ReadRawSize(PictureBytes& data);  // the sensor's, as DecodeRaw gives it with AsStored
 
 }  // namespace orvanel

@@ -1,5 +1,6 @@
 #include "engine/picture/PictureDimensions.h"
 
+#include "engine/picture/PhotoDecoders.h"
 #include "engine/picture/PictureFile.h"
 
 #include <unistd.h>
@@ -112,6 +113,25 @@ std::optional<PixelSize> BmpSize(const OpenFile& file)
     return Checked(LittleEndian32(bytes.data() + 18), std::llabs(LittleEndian32(bytes.data() + 22)));
 }
 
+// The later types' headers, read through their libraries.
+std::optional<PixelSize> PhotoSize(const std::string& path, PictureType type)
+{
+    try {
+        // Reading the headers is charged to the budget, which bounds what a
+        // file that never reaches its size may cost.
+        DecodeBudget budget;
+        PictureBytes bytes = OpenPictureBytes(path, budget);
+        const PixelSize size = type == PictureType::Heic || type == PictureType::Avif ? ReadHeifSize(bytes)
+            : type == PictureType::Webp                                               ? ReadWebpSize(bytes)
+            : type == PictureType::Tiff                                               ? ReadTiffSize(bytes)
+            : type == PictureType::Jxl                                                ? ReadJxlSize(bytes)
+                                                                                      : ReadRawSize(bytes);
+        return Checked(size.width, size.height);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 std::optional<PixelSize> ReadPixelSize(const std::string& path)
@@ -119,6 +139,8 @@ std::optional<PixelSize> ReadPixelSize(const std::string& path)
     const PictureType type = PictureTypeOf(path);
     if (type == PictureType::Unknown)
         return std::nullopt;
+    if (type != PictureType::Jpeg && type != PictureType::Png && type != PictureType::Gif && type != PictureType::Bmp)
+        return PhotoSize(path, type);
     int fd = -1;
     try {
         fd = OpenPictureFile(path);
@@ -135,16 +157,9 @@ std::optional<PixelSize> ReadPixelSize(const std::string& path)
         return GifSize(file);
     case PictureType::Bmp:
         return BmpSize(file);
-    case PictureType::Heic:
-    case PictureType::Avif:
-    case PictureType::Webp:
-    case PictureType::Tiff:
-    case PictureType::Jxl:
-    case PictureType::Raw:  // their sizes are not read here yet
-    case PictureType::Unknown:
-        break;
+    default:
+        return std::nullopt;
     }
-    return std::nullopt;
 }
 
 }  // namespace orvanel

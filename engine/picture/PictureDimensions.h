@@ -16,7 +16,8 @@ struct PixelSize {
 };
 
 // The width and height the header of the picture at `path` gives, by the type
-// its extension names (JPEG, BMP, GIF, PNG); nothing when the header cannot be
+// its extension names, as stored (a JPEG's EXIF orientation or a HEIF's turns
+// not applied; a RAW file's sensor size); nothing when the header cannot be
 // read or the file is not of that type. Links are followed; the open never
 // blocks on something that is not a file.
 std::optional<PixelSize> ReadPixelSize(const std::string& path);

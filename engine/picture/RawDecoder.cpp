@@ -11,9 +11,12 @@
 #include <libraw/libraw.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace orvanel {
 
@@ -44,7 +47,116 @@ int ExifOrientationOfFlip(int flip)
 // libraw refuses a file whose sensor data would take more than this.
 constexpr unsigned MaxRawMemoryMb = 1024;
 
+// The file as libraw's parser reads it, byte by byte as often as not: through
+// a window of the file, so that only the parts it reads are read. A failed
+// read ends the file there and is rethrown once libraw has given up.
+class WindowedFile : public LibRaw_abstract_datastream {
+public:
+    explicit WindowedFile(PictureBytes& bytes) : stream_(bytes) {}
+    void RethrowFailure() const { stream_.RethrowFailure(); }
+
+    int valid() override { return 1; }
+    INT64 size() override { return static_cast<INT64>(stream_.bytes.Size()); }
+    INT64 tell() override { return static_cast<INT64>(position_); }
+    int eof() override { return position_ >= stream_.bytes.Size(); }
+    void* make_jas_stream() override { return nullptr; }
+
+    int seek(INT64 offset, int whence) override
+    {
+        const INT64 base = whence == SEEK_CUR ? tell() : whence == SEEK_END ? size() : 0;
+        position_ = static_cast<std::uint64_t>(std::clamp<INT64>(base + offset, 0, size()));
+        return 0;
+    }
+
+    int read(void* out, size_t size, size_t count) override
+    {
+        if (size == 0)
+            return 0;
+        auto* into = static_cast<std::uint8_t*>(out);
+        std::size_t done = 0;
+        const std::size_t wanted = size * count;
+        while (done < wanted && Fill()) {
+            const std::size_t piece = std::min<std::size_t>(wanted - done, windowEnd() - position_);
+            std::copy_n(&window_[position_ - windowStart_], piece, into + done);
+            done += piece;
+            position_ += piece;
+        }
+        return static_cast<int>(done / size);
+    }
+
+    int get_char() override
+    {
+        if (!Fill())
+            return -1;
+        return window_[position_++ - windowStart_];
+    }
+
+    // As fgets: up to `size` - 1 bytes, to the first newline.
+    char* gets(char* out, int size) override
+    {
+        int length = 0;
+        for (int c; length < size - 1 && (c = get_char()) >= 0;) {
+            out[length++] = static_cast<char>(c);
+            if (c == '\n')
+                break;
+        }
+        if (length == 0 || size < 1)
+            return nullptr;
+        out[length] = '\0';
+        return out;
+    }
+
+    // One number in `format`, and the bytes of its word skipped.
+    int scanf_one(const char* format, void* value) override
+    {
+        char word[32] = {};
+        const std::uint64_t start = position_;
+        read(word, 1, sizeof word - 1);
+        position_ = start;
+        const int scanned = std::sscanf(word, format, value);
+        for (int c; (c = get_char()) >= 0 && c != ' ' && c != '\t' && c != '\n' && c != '\0';) {}
+        return scanned;
+    }
+
+private:
+    static constexpr std::size_t WindowBytes = 64 << 10;
+
+    std::uint64_t windowEnd() const { return windowStart_ + window_.size(); }
+
+    // Whether the byte at the position is in the window, reading the window
+    // from there when it is not.
+    bool Fill()
+    {
+        if (position_ >= windowStart_ && position_ < windowEnd())
+            return true;
+        window_.resize(WindowBytes);
+        stream_.position = position_;
+        window_.resize(stream_.Take(window_.data(), WindowBytes));
+        windowStart_ = position_;
+        return !window_.empty();
+    }
+
+    ByteStream stream_;
+    std::vector<std::uint8_t> window_;
+    std::uint64_t windowStart_ = 0;
+    std::uint64_t position_ = 0;
+};
+
 }  // namespace
+
+PixelSize ReadRawSize(PictureBytes& data)
+{
+    WindowedFile file(data);  // outlives the decoder that reads it
+    const auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
+    const int code = raw->open_datastream(&file);
+    file.RethrowFailure();
+    if (code != LIBRAW_SUCCESS)
+        throw RawFailure(code);
+    const libraw_image_sizes_t& sizes = raw->imgdata.sizes;
+    if (sizes.width == 0 || sizes.height == 0)
+        throw PictureError("RAW image is not valid: no sensor size");
+    return {sizes.width, sizes.height};
+}
 
 RawPicture DecodeRaw(std::span<const std::uint8_t> data, DecodeBudget& budget, Orientation orientation)
 {

@@ -1,4 +1,5 @@
-// TIFF through libtiff: the first page, by libtiff's RGBA reader, which
+// TIFF through libtiff: the first page. Floating-point samples are read by
+// TiffFloatSamples; all others by libtiff's RGBA reader, which
 // handles every photometric interpretation it knows (grey, palette, RGB,
 // YCbCr, CMYK, CIE L*a*b*), strips and tiles, and scales 16-bit samples to 8
 // bits. It premultiplies unassociated alpha as (c * a + 127) div 255, which is
@@ -8,15 +9,18 @@
 #include "engine/picture/DecodedPixels.h"
 #include "engine/picture/PhotoDecoders.h"
 #include "engine/picture/PictureDecoders.h"
+#include "engine/picture/TiffFloatSamples.h"
 
 #include <tiffio.h>
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace orvanel {
@@ -113,20 +117,50 @@ struct RgbaReader {
 // within the size bound, in 16-bit RGBA, fits.
 constexpr tmsize_t MaxTiffAllocation = tmsize_t(1) << 30;
 
-}  // namespace
-
-RgbImage DecodeTiff(PictureBytes data, DecodeBudget& budget, Orientation orientation)
+// The file opened at its first directory, read through `source`.
+std::unique_ptr<TIFF, TiffClose> OpenTiff(TiffSource& source)
 {
-    TiffSource source{ByteStream(data)};
     const std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), MaxTiffAllocation);
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), KeepError, &source);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), IgnoreWarning, nullptr);
-    const std::unique_ptr<TIFF, TiffClose> tif(TIFFClientOpenExt("picture", "rm", &source, ReadBytes, WriteNothing,
-                                                                 SeekBytes, CloseNothing, SizeOf, MapNothing,
-                                                                 UnmapNothing, options.get()));
+    std::unique_ptr<TIFF, TiffClose> tif(TIFFClientOpenExt("picture", "rm", &source, ReadBytes, WriteNothing, SeekBytes,
+                                                           CloseNothing, SizeOf, MapNothing, UnmapNothing,
+                                                           options.get()));
     if (!tif)
         throw TiffFailure(source);
+    return tif;
+}
+
+}  // namespace
+
+PixelSize ReadTiffSize(PictureBytes& data)
+{
+    TiffSource source{ByteStream(data)};
+    const std::unique_ptr<TIFF, TiffClose> tif = OpenTiff(source);
+    std::uint32_t width = 0, height = 0;
+    if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height))
+        throw TiffFailure(source);
+    source.stream.RethrowFailure();
+    if (width > std::uint32_t(INT32_MAX) || height > std::uint32_t(INT32_MAX))
+        throw PictureError("TIFF image is not valid: its size is out of range");
+    return {static_cast<int>(width), static_cast<int>(height)};
+}
+
+RgbImage DecodeTiff(PictureBytes data, DecodeBudget& budget, Orientation orientation)
+{
+    TiffSource source{ByteStream(data)};
+    const std::unique_ptr<TIFF, TiffClose> tif = OpenTiff(source);
+    if (HasFloatSamples(tif.get())) {
+        std::optional<RgbImage> image = ReadFloatSamples(tif.get(), budget);
+        source.stream.RethrowFailure();
+        if (!image)
+            throw TiffFailure(source);
+        std::uint16_t fileOrientation = ORIENTATION_TOPLEFT;
+        TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ORIENTATION, &fileOrientation);
+        return orientation == Orientation::Upright ? TurnedUpright(std::move(*image), fileOrientation)
+                                                   : std::move(*image);
+    }
 
     RgbaReader reader;
     char refusal[1024] = {};

@@ -28,7 +28,21 @@ int OrientationOf(const WebPDemuxer* demux)
     return orientation;
 }
 
+// The RIFF header and the first chunk, which give the canvas size; libwebp
+// reads no further for it.
+constexpr std::size_t HeaderBytes = 64;
+
 }  // namespace
+
+PixelSize ReadWebpSize(PictureBytes& data)
+{
+    std::uint8_t header[HeaderBytes];
+    const std::size_t got = data.CopyAt(0, header, sizeof header);
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(header, got, &features) != VP8_STATUS_OK)
+        throw PictureError("WebP image is not valid");
+    return {features.width, features.height};
+}
 
 RgbImage DecodeWebp(std::span<const std::uint8_t> data, DecodeBudget& budget, Orientation orientation)
 {

@@ -96,6 +96,19 @@ void PutU32BigEndian(std::string& out, std::size_t at, std::uint32_t v)
 // ---- TIFF ----
 
 // Writes one page of `rgb` (or its negative) into the directory being made.
+// The IEEE half-precision number nearest `value`, for 0 and the normal
+// numbers of [2^-14, 1] that the pictures' samples are.
+std::uint16_t HalfOf(float value)
+{
+    if (value == 0)
+        return 0;
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    const std::uint32_t exponent = (bits >> 23) - 127 + 15, mantissa = bits & 0x7FFFFF;
+    // Rounded to nearest; a carry out of the mantissa raises the exponent.
+    return std::uint16_t((exponent << 10) + (mantissa >> 13) + ((mantissa >> 12) & 1));
+}
+
 void WriteTiffPage(TIFF* tif, const QImage& rgb, const TiffOptions& o, bool negative, const QImage& alphaSource)
 {
     const int w = rgb.width(), h = rgb.height();
@@ -117,8 +130,19 @@ void WriteTiffPage(TIFF* tif, const QImage& rgb, const TiffOptions& o, bool nega
         unsigned v = k < 3 ? rgb.constScanLine(y)[3 * x + k] : unsigned(qAlpha(alphaSource.pixel(x, y)));
         return negative && k < 3 ? 255 - v : v;
     };
+    if (o.floatingPoint)
+        TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
     const auto put = [&](std::uint8_t* out, unsigned v) {
-        if (sampleBytes == 1) {
+        if (o.floatingPoint && sampleBytes == 2) {
+            const std::uint16_t half = HalfOf(float(v) / 255);
+            std::memcpy(out, &half, 2);
+        } else if (o.floatingPoint && sampleBytes == 4) {
+            const float single = float(v) / 255;
+            std::memcpy(out, &single, 4);
+        } else if (o.floatingPoint) {
+            const double wide = double(v) / 255;
+            std::memcpy(out, &wide, 8);
+        } else if (sampleBytes == 1) {
             out[0] = std::uint8_t(v);
         } else {
             const std::uint16_t wide = std::uint16_t(v * 257);  // 8 bits spread over 16

@@ -20,8 +20,9 @@ std::string Avif(const QImage& image);
 std::string Webp(const QImage& image, bool lossless, int frames = 1, int exifOrientation = 1);
 
 struct TiffOptions {
-    int bitsPerSample = 8;  // 8 or 16
-    int compression = 1;    // COMPRESSION_NONE, _LZW, _ADOBE_DEFLATE
+    int bitsPerSample = 8;       // 8 or 16; 16, 32 or 64 with `floatingPoint`
+    bool floatingPoint = false;  // IEEE samples, each 8-bit value v stored as v / 255
+    int compression = 1;         // COMPRESSION_NONE, _LZW, _ADOBE_DEFLATE
     bool tiled = false;
     int pages = 1;  // later pages hold the picture's negative
     int orientation = 1;

@@ -3,7 +3,11 @@
 
 #include "engine/cleanup/CleanupPlan.h"
 #include "engine/cleanup/PictureGroups.h"
+#include "tests/engine/PhotoPictureBytes.h"
+#include "tests/engine/PictureBytes.h"
+#include "tests/engine/TestPictures.h"
 #include "tests/results/CatalogueFixture.h"
+#include "tests/results/TemporaryFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +142,24 @@ TEST(CleanupPlan, EachMoveShowsItsPairWithTheKeptPicture)
     EXPECT_EQ(plan.moves[2].similarity, 60);
     EXPECT_EQ(plan.Bytes(), 3000);
     EXPECT_EQ(WithoutUnticked(plan, {true, false, true}).moves.size(), 2u);
+}
+
+// The pixel rule reads the later types' sizes too: a phone's HEIC keeps its
+// place against a smaller PNG copy that comes first.
+TEST(CleanupPlan, MostPixelsReadsTheSizeOfEveryType)
+{
+    TemporaryFolder folder;
+    const QImage photo = test::PatternPicture(256, 192, 5);
+    test::WriteFile(folder.Folder() + "copy.png", test::Encoded(photo.scaled(64, 48), "PNG"));
+    test::WriteFile(folder.Folder() + "original.heic", test::Heic(photo));
+    Catalogue catalogue;
+    FillPictures(catalogue, {folder.Folder() + "copy.png", folder.Folder() + "original.heic"});
+    SetPairs(catalogue, {{0, 1, 90}});
+    const PictureFactsTable table = GatherPictureFacts(catalogue, {folder.Folder()});
+    EXPECT_EQ(table.facts[1].pixels, 256 * 192);
+    const CleanupPlan plan = PlanCleanup(catalogue, table, CleanupSettings{});
+    ASSERT_EQ(plan.groups.size(), 1u);
+    EXPECT_EQ(plan.groups[0].kept, std::vector<int>{1});
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include <tiffio.h>
 
+#include <cmath>
 #include <map>
 #include <span>
 
@@ -84,6 +85,15 @@ TEST_F(PhotoFormats, EachVariantIsAnalysedAndLosslessOnesMatchPng)
         {"TiffTiled", "e.tif", test::Tiff(picture, {.compression = COMPRESSION_LZW, .tiled = true}), "Png"},
         {"TiffTurned", "f.tif", test::Tiff(picture, {.orientation = 6}), "Png"},
         {"TiffAlpha", "g.tif", test::Tiff(translucent, {.alpha = true}), "PngAlpha"},
+        {"TiffHalfFloat", "h.tif", test::Tiff(picture, {.bitsPerSample = 16, .floatingPoint = true}), "Png"},
+        {"TiffFloat", "i.tif", test::Tiff(picture, {.bitsPerSample = 32, .floatingPoint = true}), "Png"},
+        {"TiffDoubleTiled", "j.tif",
+         test::Tiff(
+             picture,
+             {.bitsPerSample = 64, .floatingPoint = true, .compression = COMPRESSION_ADOBE_DEFLATE, .tiled = true}),
+         "Png"},
+        {"TiffFloatAlpha", "k.tif",
+         test::Tiff(translucent, {.bitsPerSample = 32, .floatingPoint = true, .alpha = true}), "PngAlpha"},
         {"JxlLossless", "a.jxl", test::Jxl(picture, true), "Png"},
         {"JxlLossy", "b.jxl", test::Jxl(picture, false)},
         {"Dng", "a.dng", test::Dng(picture)},
@@ -247,6 +257,42 @@ TEST(PhotoOrientation, UprightDecodesTurnTheStoredPicture)
         EXPECT_EQ(upright.Pixel(0, 39)[0], 255);
         EXPECT_EQ(upright.Pixel(0, 0)[0], 0);
     }
+}
+
+// A grey TIFF of 32-bit floating-point samples, one row, black at 0 or at 1.
+std::string FloatTiffRow(const std::vector<float>& samples, int photometric)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/f.tif";
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, std::uint32_t(samples.size()));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 1u);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 32);
+    TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, photometric);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    std::vector<float> row = samples;
+    TIFFWriteScanline(tif, row.data(), 0, 0);
+    TIFFClose(tif);
+    return test::ReadFile(path);
+}
+
+// Samples outside [0, 1] are clamped and a NaN is black; layouts other than
+// the common ones are refused, not misread.
+TEST(PhotoFloatTiff, SamplesAreClampedAndRoundedAndOtherLayoutsRefused)
+{
+    const std::string contiguous = FloatTiffRow({-0.5f, 0.5f, 1.5f, NAN, 0.2f}, PHOTOMETRIC_MINISBLACK);
+    DecodeBudget budget;
+    const RgbImage grey = DecodeTiff(AsBytes(contiguous), budget);
+    ASSERT_EQ(grey.width, 5);
+    const std::uint8_t expected[] = {0, 128, 255, 0, 51};
+    for (int x = 0; x < 5; ++x)
+        EXPECT_EQ(std::vector<std::uint8_t>(grey.Pixel(0, x), grey.Pixel(0, x) + 3),
+                  std::vector<std::uint8_t>(3, expected[x]))
+            << x;
+    const std::string whiteIsZero = FloatTiffRow({0.5f, 0.5f}, PHOTOMETRIC_MINISWHITE);
+    EXPECT_THROW(DecodeTiff(AsBytes(whiteIsZero), budget), PictureError);
 }
 
 TEST(PhotoTypes, ExtensionsNameTheirDecoderInAnyCase)

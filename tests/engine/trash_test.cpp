@@ -6,10 +6,14 @@
 #include "engine/picture/PictureDimensions.h"
 #include "engine/trash/TrashCan.h"
 #include "engine/trash/TrashInfo.h"
+#include "tests/engine/PhotoPictureBytes.h"
+#include "tests/engine/PictureBytes.h"
 #include "tests/engine/TestPictures.h"
 #include "tests/results/TemporaryFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <tiffio.h>
 
 #include <fcntl.h>
 #include <sched.h>
@@ -230,24 +234,47 @@ INSTANTIATE_TEST_SUITE_P(Table, OtherFileSystem,
                              return std::string(info.param.name);
                          });
 
+// Sizes as stored, read from each type's header; a cut header gives none.
 TEST(PictureDimensions, FromTheHeaderOfEachType)
 {
     TemporaryFolder folder;
-    const QImage picture = test::PatternPicture(123, 45, 1);
-    for (const char* type : {"JPG", "PNG", "BMP"}) {
-        const std::string path = folder.Folder() + "p." + type;
-        test::SavePicture(picture, path, type);
+    const QImage picture = test::PatternPicture(124, 46, 1);
+    struct Case {
+        const char* fileName;
+        std::string bytes;
+        int width = 124;
+        int height = 46;
+        std::size_t cutTo = 16;  // a length that leaves the header incomplete
+    };
+    const Case cases[] = {
+        {"p.jpg", test::Encoded(picture, "JPG")},
+        {"p.png", test::Encoded(picture, "PNG")},
+        {"p.bmp", test::Encoded(picture, "BMP")},
+        // Qt writes no GIF; the logical screen's size is all the header needs.
+        {"p.gif", std::string("GIF89a\x7C\x00\x2E\x00", 10)},
+        {"p.heic", test::Heic(picture)},
+        {"p.avif", test::Avif(picture)},
+        {"p.webp", test::Webp(picture, false)},
+        {"animated.webp", test::Webp(picture, true, 2)},
+        {"turned.webp", test::Webp(picture, true, 1, 6)},
+        {"p.tif", test::Tiff(picture, {.compression = COMPRESSION_LZW})},
+        {"turned.tif", test::Tiff(picture, {.orientation = 6})},
+        {"p.jxl", test::Jxl(picture, false), 124, 46, 3},  // its whole header fits in a few bytes
+        {"p.dng", test::Dng(picture), 248, 92},            // the sensor's size, twice the picture's
+        {"huge.webp", test::WebpClaimingSize(16384, 16384), 16384, 16384},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.Folder() + c.fileName;
+        WriteFile(path, c.bytes);
         const std::optional<PixelSize> size = ReadPixelSize(path);
-        ASSERT_TRUE(size) << type;
-        EXPECT_EQ(size->width, 123) << type;
-        EXPECT_EQ(size->height, 45) << type;
+        ASSERT_TRUE(size) << c.fileName;
+        EXPECT_EQ(size->width, c.width) << c.fileName;
+        EXPECT_EQ(size->height, c.height) << c.fileName;
+
+        const std::string cut = folder.Folder() + "cut-" + c.fileName;
+        WriteFile(cut, c.bytes.substr(0, std::min(c.cutTo, c.bytes.size() - 1)));
+        EXPECT_FALSE(ReadPixelSize(cut)) << c.fileName << " cut short";
     }
-    // Qt writes no GIF; the logical screen's size is all the header needs.
-    WriteFile(folder.Folder() + "p.gif", std::string("GIF89a\x7B\x00\x2D\x00", 10));
-    ASSERT_TRUE(ReadPixelSize(folder.Folder() + "p.gif"));
-    EXPECT_EQ(ReadPixelSize(folder.Folder() + "p.gif")->Pixels(), 123 * 45);
-    WriteFile(folder.Folder() + "broken.jpg", "\xFF\xD8\xFF");
-    EXPECT_FALSE(ReadPixelSize(folder.Folder() + "broken.jpg"));
 }
 
 }  // namespace

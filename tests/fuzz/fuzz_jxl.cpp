@@ -1,5 +1,6 @@
 // Any bytes given to the JPEG XL decoder, as stored and upright: a picture or a
-// PictureError, nothing else.
+// PictureError, nothing else. Its reader of the size alone
+// likewise gives a size or a PictureError.
 
 #include "tests/fuzz/FuzzAllowance.h"
 #include "engine/picture/PhotoDecoders.h"
@@ -14,5 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const orvanel::PictureError&) {
         }
     }
+    orvanel::fuzz::ReadSizeOnly(data, size, orvanel::ReadJxlSize);
     return 0;
 }
