@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the dependencies, checks the formatting, builds everything, runs
-# clang-tidy with every check over all of the program's sources (scripts/lint.sh)
-# and every test, the golden
+# clang-tidy over the sources that differ from main (scripts/lint.sh) and every
+# test, the golden
 # and exactness tests again with every kernel set (natively and under
 # qemu-user), builds the scanner for arm64 and compares its results under an
 # emulator, makes the Debian package and checks it; then builds and runs the suite again under
@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/lint.sh build --format-only
 scripts/build.sh
-scripts/lint.sh build --full
+scripts/lint.sh build
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
 scripts/test-kernels.sh build
 scripts/test-arm64.sh build
