@@ -1,20 +1,21 @@
 // Analysis against its own decode for today's photo formats: for each of
-// HEIC, AVIF, WebP, TIFF, JPEG XL and RAW (a DNG developed at half size, and
-// a DNG with a full-size preview), a photo-like picture of 12 and of 24
-// megapixels is written once, then decoded alone and analysed whole
-// (read, decode, the JPEG road, grey picture, signature), each RUNS times.
-// Processor time of the whole process, medians.
+// HEIC, AVIF, WebP, TIFF, JPEG XL, RAW (a DNG developed at half size, and a
+// DNG with a full-size preview) and PNG, a photo-like picture of 12 and of 24
+// megapixels is written once, then decoded alone and analysed whole (read,
+// decode, the eighth-scale reduction, grey picture, signature), each RUNS
+// times.
+// Processor time of the whole process, medians. Formats named after RUNS or
+// the mode ("WebP", "RAW preview") are the only ones measured.
 //
 // With `bound`, the same for a photo-like picture of 16000 x 8000 (128
 // megapixels, just under the size bound; a RAW file's sensor has that size).
 // With `hostile`, the analysis of small files that cost the most: a flat
 // picture of that size, and each dimension bomb of the tests.
 //
-//   photo_formats [RUNS] [photos | bound | hostile] [FORMAT]
-//
-// FORMAT, a name of the first column ("RAW preview"), measures that one alone.
+//   photo_formats [RUNS] [bound | hostile] [FORMAT...]
 
 #include "engine/picture/PhotoDecoders.h"
+#include "engine/picture/PictureDecoders.h"
 #include "engine/picture/PictureFile.h"
 #include "engine/signature/PictureAnalysis.h"
 #include "tests/engine/PhotoPictureBytes.h"
@@ -82,11 +83,13 @@ struct Format {
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const std::string only = argc > 3 ? argv[3] : "";
+    const std::string mode = argc > 2 ? argv[2] : "";
+    const bool modeGiven = mode == "bound" || mode == "hostile";
+    const std::vector<std::string> named(argv + std::min(argc, modeGiven ? 3 : 2), argv + argc);
     // The generators read a 128-megapixel preview back through Qt.
     QImageReader::setAllocationLimit(0);
     using namespace orvanel;
-    const std::vector<Format> formats = {
+    std::vector<Format> formats = {
         {"HEIC", "p.heic", [](const QImage& p) { return test::Heic(p); },
          [](auto d) {
              DecodeBudget budget;
@@ -122,9 +125,19 @@ int main(int argc, char** argv)
              DecodeBudget budget;
              DecodeRaw(d, budget);
          }},
+        {"PNG", "p.png", [](const QImage& p) { return test::Png(p, 8, false); },
+         [](auto d) {
+             DecodeBudget budget;
+             DecodePng(d, budget);
+         }},
     };
+    if (!named.empty())
+        std::erase_if(formats, [&named](const Format& format) {
+            return std::none_of(named.begin(), named.end(), [&format](const std::string& name) {
+                return std::string(format.name).starts_with(name);
+            });
+        });
     QTemporaryDir dir;
-    const std::string mode = argc > 2 ? argv[2] : "";
     std::vector<std::pair<int, int>> sizes = {{4000, 3000}, {6000, 4000}};
     if (mode == "bound")
         sizes = {{16000, 8000}};
@@ -135,8 +148,6 @@ int main(int argc, char** argv)
     for (const auto& [width, height] : sizes) {
         const QImage picture = PhotoLike(width, height);
         for (const Format& format : formats) {
-            if (!only.empty() && only != format.name)
-                continue;
             const std::string path = dir.path().toStdString() + "/" + format.fileName;
             test::WriteFile(path, format.encode(picture));
             const double decode = MedianSeconds(runs, [&] {
@@ -159,8 +170,6 @@ int main(int argc, char** argv)
     flat.fill(QColor(120, 130, 140));
     std::printf("%-14s %10s %11s\n", "flat 128 MP", "file kB", "analysis s");
     for (const Format& format : formats) {
-        if (!only.empty() && only != format.name)
-            continue;
         const std::string path = dir.path().toStdString() + "/flat-" + format.fileName;
         const std::string bytes = format.encode(flat);
         test::WriteFile(path, bytes);

@@ -14,7 +14,7 @@ packages=(
   clang libclang-rt-dev clang-format clang-tidy
   qemu-user
   # The arm64 build and its run under an emulator (scripts/test-arm64.sh).
-  g++-aarch64-linux-gnu ccache
+  g++-aarch64-linux-gnu ccache jq
   libjpeg62-turbo-dev:arm64 libpng-dev:arm64 libgif-dev:arm64 libsqlite3-dev:arm64 qt6-base-dev:arm64
   libheif-dev:arm64 libwebp-dev:arm64 libtiff-dev:arm64 libjxl-dev:arm64 libraw-dev:arm64
   "$@"

@@ -2,9 +2,8 @@
 # Builds the engine and orvanel-scan for arm64 (g++-aarch64-linux-gnu and the
 # :arm64 development packages, see cmake/aarch64-linux-gnu.cmake) and runs
 # them under qemu-aarch64 with every kernel set arm64 has: on the golden
-# pictures and on a few hundred generated ones the signatures and pairs must
-# be those of the x86-64 build, to the byte (see below for the one library
-# whose builds differ).
+# pictures the signatures and pairs must be the recorded golden output, and
+# on a few hundred generated ones those of the x86-64 build, to the byte.
 # Usage: scripts/test-arm64.sh [HOST_BUILD_DIR]   (default: build, already built)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,30 +41,23 @@ if [ ! -f "$pictures/done" ]; then
   touch "$pictures/done"
 fi
 
-# BMP, GIF and PNG pictures go through a JPEG encoding with libjpeg-turbo's
-# float DCT, whose x86-64 build quantises in SSE code and whose arm64 build
-# in C: the library's two builds differ in a few coefficients, so arm64 is
-# held to the x86-64 results with the library's SIMD code off
-# (JSIMD_FORCENONE=1), to the byte; JPEG pictures and pairs of them are the
-# same either way. How many pictures differ from the default x86-64 run is told.
+# JPEG pictures are decoded by libjpeg-turbo at one eighth, whose arm64 and
+# x86-64 builds agree; BMP, GIF and PNG pictures are reduced by our own code,
+# the same on both. So nothing is switched off on either side.
 scan_x86() { "$host/cli/orvanel-scan" --types bmp,jpg,gif,png --json --signatures "$@" 2>/dev/null; }
 scan_arm64() {
   QEMU_LD_PREFIX=/ qemu-aarch64 "$cross/cli/orvanel-scan" --types bmp,jpg,gif,png --json --signatures "$@" 2>/dev/null
 }
-differing() { diff <(tr -d '\n' <"$1" | sed 's/},/}\n/g') <(tr -d '\n' <"$2" | sed 's/},/}\n/g') | grep -c '^<' || true; }
-
 golden=$PWD/tests/golden/pictures
-(cd "$golden" && JSIMD_FORCENONE=1 scan_x86 a b) >"$cross/golden-x86-64.json"
-(cd "$golden" && scan_x86 a b) >"$cross/golden-x86-64-simd.json"
-JSIMD_FORCENONE=1 scan_x86 "$pictures/one" "$pictures/two" >"$cross/generated-x86-64.json"
-scan_x86 "$pictures/one" "$pictures/two" >"$cross/generated-x86-64-simd.json"
+# The pictures (their paths made relative, as recorded) and pairs of a run, keys sorted.
+recorded() { jq -S --arg prefix "$golden/" '{pictures: [.pictures[] | .path |= ltrimstr($prefix)], pairs}' "$1"; }
+
+scan_x86 "$pictures/one" "$pictures/two" >"$cross/generated-x86-64.json"
 for kernels in scalar neon; do
   (cd "$golden" && ORVANEL_KERNELS=$kernels scan_arm64 a b) >"$cross/golden-arm64-$kernels.json"
+  cmp <(jq -S '{pictures, pairs}' tests/golden/expected-all-types.json) <(recorded "$cross/golden-arm64-$kernels.json")
   ORVANEL_KERNELS=$kernels scan_arm64 "$pictures/one" "$pictures/two" >"$cross/generated-arm64-$kernels.json"
-  for set in golden generated; do
-    cmp "$cross/$set-x86-64.json" "$cross/$set-arm64-$kernels.json"
-    echo "arm64 ($kernels kernels), $set pictures: $(grep -o '"path"' "$cross/$set-x86-64.json" | wc -l) pictures" \
-      "and their pairs as on x86-64; $(differing "$cross/$set-x86-64-simd.json" "$cross/$set-arm64-$kernels.json")" \
-      "entries differ from x86-64 with the library's SIMD code"
-  done
+  cmp "$cross/generated-x86-64.json" "$cross/generated-arm64-$kernels.json"
+  echo "arm64 ($kernels kernels): the golden pictures and pairs as recorded;" \
+    "$(grep -o '"path"' "$cross/generated-x86-64.json" | wc -l) generated pictures and their pairs as on x86-64"
 done

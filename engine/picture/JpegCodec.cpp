@@ -6,7 +6,6 @@
 #include <csetjmp>
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -84,81 +83,6 @@ void ChargeFromCallback(j_common_ptr cinfo, std::uint64_t units)
     if (errors.pub.msg_code == JERR_OUT_OF_MEMORY)
         throw PictureUnavailable(text);
     throw PictureError(text);
-}
-
-// The compressed bytes, in a malloc'ed buffer that the caller frees whether
-// the encoding succeeds or not: unlike jpeg_mem_dest, it never leaves the
-// caller a pointer to a buffer it has already freed.
-struct GrowingBuffer {
-    jpeg_destination_mgr pub;
-    unsigned char* data = nullptr;
-    std::size_t capacity = 0;
-    std::size_t size = 0;  // valid once the encoding has finished
-};
-
-void StartBuffer(j_compress_ptr) {}
-
-boolean GrowBuffer(j_compress_ptr cinfo)
-{
-    auto* buffer = reinterpret_cast<GrowingBuffer*>(cinfo->dest);
-    const std::size_t grown = buffer->capacity * 2;
-    auto* data = static_cast<unsigned char*>(std::realloc(buffer->data, grown));
-    if (!data)
-        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 10);  // the old buffer is still the caller's
-    buffer->pub.next_output_byte = data + buffer->capacity;
-    buffer->pub.free_in_buffer = grown - buffer->capacity;
-    buffer->data = data;
-    buffer->capacity = grown;
-    return TRUE;
-}
-
-void FinishBuffer(j_compress_ptr cinfo)
-{
-    auto* buffer = reinterpret_cast<GrowingBuffer*>(cinfo->dest);
-    buffer->size = buffer->capacity - buffer->pub.free_in_buffer;
-}
-
-void ChargeEncodedRow(j_common_ptr cinfo)
-{
-    ChargeFromCallback(cinfo, reinterpret_cast<j_compress_ptr>(cinfo)->image_width);
-}
-
-// Encodes into `buffer`, whose first block the caller has allocated. Returns
-// false with `errors` filled.
-bool EncodeRaw(const RgbImage& image, PictureRegion region, ErrorManager& errors, GrowingBuffer& buffer)
-{
-    jpeg_compress_struct cinfo;
-    jpeg_progress_mgr progress{};
-    cinfo.err = &errors.pub;
-    if (setjmp(errors.jump)) {
-        jpeg_destroy_compress(&cinfo);
-        return false;
-    }
-    jpeg_create_compress(&cinfo);
-    buffer.pub.init_destination = StartBuffer;
-    buffer.pub.empty_output_buffer = GrowBuffer;
-    buffer.pub.term_destination = FinishBuffer;
-    buffer.pub.next_output_byte = buffer.data;
-    buffer.pub.free_in_buffer = buffer.capacity;
-    cinfo.dest = &buffer.pub;
-    progress.progress_monitor = ChargeEncodedRow;
-    cinfo.progress = &progress;
-    cinfo.image_width = static_cast<JDIMENSION>(region.width);
-    cinfo.image_height = static_cast<JDIMENSION>(region.height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    cinfo.dct_method = JDCT_FLOAT;
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row =
-            const_cast<JSAMPROW>(image.Pixel(region.top + static_cast<int>(cinfo.next_scanline), region.left));
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    return true;
 }
 
 // The memory libjpeg will take beyond small buffers: a picture in several
@@ -356,28 +280,6 @@ bool DecodeEighthRaw(ByteStream& stream, ErrorManager& errors, RgbImage& out)
 }
 
 }  // namespace
-
-EncodedJpeg EncodeJpegQuality90(const RgbImage& image, DecodeBudget& budget, PictureRegion region)
-{
-    if (region.width == 0)
-        region = {0, 0, image.width, image.height};
-    ErrorManager errors;
-    InstallErrorManager(errors, budget);
-    GrowingBuffer buffer;
-    // Most pictures fit at once: a few bits a pixel at quality 90.
-    buffer.capacity = std::size_t(region.width) * region.height / 2 + 65536;
-    buffer.data = static_cast<unsigned char*>(std::malloc(buffer.capacity));
-    if (!buffer.data)
-        throw PictureUnavailable("JPEG encoding failed: out of memory");
-    if (!EncodeRaw(image, region, errors, buffer)) {
-        std::free(buffer.data);
-        ThrowFailure(errors, "JPEG encoding failed: ");
-    }
-    EncodedJpeg encoded;
-    encoded.data.reset(buffer.data);
-    encoded.size = buffer.size;
-    return encoded;
-}
 
 RgbImage DecodeJpegEighth(PictureBytes data, DecodeBudget& budget)
 {

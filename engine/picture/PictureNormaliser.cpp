@@ -1,12 +1,12 @@
 #include "engine/picture/PictureNormaliser.h"
 
+#include "engine/picture/EighthScaleRoundTrip.h"
 #include "engine/picture/JpegCodec.h"
 #include "engine/picture/PictureDecoders.h"
 #include "engine/picture/PhotoDecoders.h"
 #include "engine/picture/PictureFile.h"
 #include "engine/picture/PictureProcessing.h"
 
-#include <algorithm>
 #include <array>
 
 namespace orvanel {
@@ -42,35 +42,6 @@ RgbImage DecodeFullSize(PictureType type, PictureBytes bytes, DecodeBudget& budg
     }
 }
 
-// Tiles of a picture too wide or too tall for one JPEG are this long at most:
-// a multiple of 16, so that every tile but the last covers whole blocks of
-// every component, and its eighth-scale decode ends where the next begins.
-constexpr int TileSide = MaxJpegSide / 16 * 16;
-
-// The decoded picture through JPEG: encoded at quality 90 and decoded at
-// one-eighth scale. A picture with a side beyond what a JPEG can have takes
-// the road in tiles, laid side by side at one eighth of their places.
-RgbImage ThroughJpeg(const RgbImage& full, DecodeBudget& budget)
-{
-    if (full.width <= MaxJpegSide && full.height <= MaxJpegSide)
-        return DecodeJpegEighth(EncodeJpegQuality90(full, budget).Bytes(), budget);
-    RgbImage eighth;
-    eighth.width = (full.width + 7) / 8;
-    eighth.height = (full.height + 7) / 8;
-    budget.Claim(std::size_t(eighth.width) * eighth.height * 3);
-    eighth.pixels.resize(std::size_t(eighth.width) * eighth.height * 3);
-    for (int top = 0; top < full.height; top += TileSide)
-        for (int left = 0; left < full.width; left += TileSide) {
-            const PictureRegion tile{left, top, std::min(TileSide, full.width - left),
-                                     std::min(TileSide, full.height - top)};
-            const RgbImage part = DecodeJpegEighth(EncodeJpegQuality90(full, budget, tile).Bytes(), budget);
-            for (int r = 0; r < part.height; ++r)
-                std::copy_n(part.Pixel(r, 0), std::size_t(part.width) * 3,
-                            &eighth.pixels[(std::size_t(top / 8 + r) * eighth.width + left / 8) * 3]);
-        }
-    return eighth;
-}
-
 }  // namespace
 
 RgbImage LoadEighthScale(const std::string& path, DecodeBudget& budget)
@@ -92,7 +63,7 @@ RgbImage LoadEighthScale(const std::string& path, DecodeBudget& budget)
         // The file's bytes are gone before the re-encoding starts.
         full = DecodeFullSize(type, std::move(bytes), budget);
     }
-    return ThroughJpeg(full, budget);
+    return EighthScaleRoundTrip(full, budget);
 }
 
 RgbImage LoadEighthScale(const std::string& path)

@@ -11,9 +11,10 @@
 
 namespace orvanel {
 
-// Loads the file (decoder chosen by the extension), passes it through JPEG
-// (JPEG files keep their own data, other types are encoded at quality 90),
-// and decodes it at one-eighth scale. Fifos, devices, files above the size
+// Loads the file (decoder chosen by the extension) and reduces it to one
+// eighth: a JPEG file, or a RAW file's JPEG preview, by its own eighth-scale
+// decode; any other picture by the JPEG round trip it would take (see
+// EighthScaleRoundTrip.h). Fifos, devices, files above the size
 // bound and pictures beyond the size bound are refused before anything large
 // is allocated; the memory and the work the load takes are claimed from
 // `budget`, and a stop asked for through it ends the load. Throws

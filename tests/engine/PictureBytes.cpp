@@ -101,6 +101,8 @@ std::string Jpeg(const QImage& image, JpegOptions options)
     jpeg_set_quality(&cinfo, 90, TRUE);
     if (options.fullChroma)
         cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
+    if (options.floatDct)
+        cinfo.dct_method = JDCT_FLOAT;
     if (options.progressive)
         jpeg_simple_progression(&cinfo);
     cinfo.arith_code = options.arithmetic ? TRUE : FALSE;

@@ -19,6 +19,7 @@ struct JpegOptions {
     bool cmyk = false;
     bool grey = false;
     bool fullChroma = false;  // 4:4:4 instead of libjpeg's 4:2:0
+    bool floatDct = false;    // the floating-point DCT instead of the integer one
 };
 std::string Jpeg(const QImage& image, JpegOptions options);
 

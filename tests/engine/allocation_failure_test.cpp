@@ -3,7 +3,7 @@
 // The test replaces malloc for its whole process, so it is a program of its
 // own; it is not built under the sanitizers, which replace malloc themselves.
 
-#include "engine/picture/JpegCodec.h"
+#include "engine/picture/EighthScaleRoundTrip.h"
 #include "engine/search/AnalysisCache.h"
 #include "tests/engine/ChildProcess.h"
 #include "tests/engine/PictureBytes.h"
@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <random>
 
 extern "C" void* __libc_malloc(std::size_t size);
@@ -77,20 +78,19 @@ public:
     std::vector<AnalysisOutcome> kept;
 };
 
-TEST(FailedAllocation, EncodingThatRunsOutOfMemoryFailsCleanly)
+TEST(FailedAllocation, ReductionThatRunsOutOfMemoryFailsCleanly)
 {
-    // Random pixels need about 18 MB at quality 90: the encoder's buffer
-    // must grow past the size that fails. Before, libjpeg's memory
-    // destination had freed its first buffer, and the error path freed it
-    // again: "double free or corruption", the process aborted.
-    const RgbImage picture = RandomPicture(4600, 4600);
+    // The eighth-scale picture of 4,800 x 4,800 pixels takes 1.08 MB: its
+    // allocation fails, and the failure leaves as std::bad_alloc (which the
+    // analysis reports as a machine failure), never as an abort.
+    const RgbImage picture = RandomPicture(4800, 4800);
     const test::ChildResult run = test::RunInChild(
         [&picture] {
-            failingSize = FailFrom;
+            failingSize = std::size_t(1) << 20;
             DecodeBudget budget;
             try {
-                EncodeJpegQuality90(picture, budget);
-            } catch (const PictureUnavailable&) {
+                EighthScaleRoundTrip(picture, budget);
+            } catch (const std::bad_alloc&) {
                 return;
             }
             ::_exit(1);  // not the failure expected
@@ -98,7 +98,7 @@ TEST(FailedAllocation, EncodingThatRunsOutOfMemoryFailsCleanly)
         60);
     EXPECT_TRUE(run.finished);
     DecodeBudget budget;
-    EXPECT_GT(EncodeJpegQuality90(picture, budget).size, FailFrom);
+    EXPECT_EQ(EighthScaleRoundTrip(picture, budget).width, 600);
 }
 
 TEST(FailedAllocation, IsNotRememberedAsThePicturesOutcome)

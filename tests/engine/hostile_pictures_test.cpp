@@ -234,7 +234,7 @@ TEST(DecodeStop, EndsEveryDecodeWithDecodeStopped)
     EXPECT_THROW(DecodeJpegEighth(AsBytes(bomb), budget), DecodeStopped);
 }
 
-TEST(HostilePictures, BitmapWiderThanAJpegIsAnalysedInTiles)
+TEST(HostilePictures, BitmapWiderThanAJpegIsAnalysed)
 {
     // Before, the re-encoding as a JPEG refused a side beyond 65,500 pixels
     // and the picture was passed over.
