@@ -33,19 +33,57 @@ struct YccRow {
     std::uint8_t* cr;
 };
 
+// A row's red, green and blue apart: each plane is then read in order, which
+// the compiler turns into vector code.
+struct RgbRow {
+    std::vector<std::uint8_t> red, green, blue;
+};
+
+// A sample times a 16-bit factor, in 32 bits: a product the vector unit makes
+// with its 16-bit multiplies. A term that libjpeg subtracts, -c x, is added
+// here as c (255 - x), and 255 c is taken from the constant instead.
+std::uint32_t Times(std::uint8_t sample, std::int32_t factor)
+{
+    return std::uint32_t(std::uint16_t(sample)) * std::uint16_t(factor);
+}
+
+std::uint8_t Complement(std::uint8_t sample)
+{
+    return static_cast<std::uint8_t>(255 - sample);
+}
+
+constexpr std::uint32_t ChromaConstant(std::int32_t first, std::int32_t second)
+{
+    return std::uint32_t(ChromaOffset + OneHalf - 1 - 255 * (first + second));
+}
+
 // Converts `width` pixels and repeats the last one up to `paddedWidth`, as
 // the encoder fills a row out to whole blocks.
-void ConvertRow(const std::uint8_t* rgb, int width, int paddedWidth, YccRow out)
+void ConvertRow(const std::uint8_t* rgb, int width, int paddedWidth, RgbRow& apart, YccRow out)
 {
+    std::uint8_t* const red = apart.red.data();
+    std::uint8_t* const green = apart.green.data();
+    std::uint8_t* const blue = apart.blue.data();
     for (int x = 0; x < width; ++x) {
-        const std::int32_t r = rgb[3 * x], g = rgb[3 * x + 1], b = rgb[3 * x + 2];
-        out.y[x] =
-            static_cast<std::uint8_t>((Fix(0.29900) * r + Fix(0.58700) * g + Fix(0.11400) * b + OneHalf) >> ScaleBits);
-        out.cb[x] = static_cast<std::uint8_t>(
-            (-Fix(0.16874) * r - Fix(0.33126) * g + Fix(0.50000) * b + ChromaOffset + OneHalf - 1) >> ScaleBits);
-        out.cr[x] = static_cast<std::uint8_t>(
-            (Fix(0.50000) * r - Fix(0.41869) * g - Fix(0.08131) * b + ChromaOffset + OneHalf - 1) >> ScaleBits);
+        red[x] = rgb[3 * x];
+        green[x] = rgb[3 * x + 1];
+        blue[x] = rgb[3 * x + 2];
     }
+    constexpr std::uint32_t CbConstant = ChromaConstant(Fix(0.16874), Fix(0.33126));
+    constexpr std::uint32_t CrConstant = ChromaConstant(Fix(0.41869), Fix(0.08131));
+    for (int x = 0; x < width; ++x)
+        out.y[x] = static_cast<std::uint8_t>(
+            (Times(red[x], Fix(0.29900)) + Times(green[x], Fix(0.58700)) + Times(blue[x], Fix(0.11400)) + OneHalf) >>
+            ScaleBits);
+    for (int x = 0; x < width; ++x)
+        out.cb[x] = static_cast<std::uint8_t>((Times(Complement(red[x]), Fix(0.16874)) +
+                                               Times(Complement(green[x]), Fix(0.33126)) +
+                                               Times(blue[x], Fix(0.50000)) + CbConstant) >>
+                                              ScaleBits);
+    for (int x = 0; x < width; ++x)
+        out.cr[x] = static_cast<std::uint8_t>((Times(red[x], Fix(0.50000)) + Times(Complement(green[x]), Fix(0.41869)) +
+                                               Times(Complement(blue[x]), Fix(0.08131)) + CrConstant) >>
+                                              ScaleBits);
     for (std::uint8_t* plane : {out.y, out.cb, out.cr})
         std::fill(plane + width, plane + paddedWidth, plane[width - 1]);
 }
@@ -135,30 +173,40 @@ std::uint8_t LumaPixel(std::int32_t sum, float divisor)
 
 constexpr std::array<int, 5> ReadFrequencies = {0, 1, 3, 5, 7};
 
-// One pass of the float forward DCT (Arai, Agui and Nakajima) over eight
-// values `stride` apart, in place, with libjpeg's order of operations so that
-// every rounding is the same. The even outputs 2, 4 and 6 are not computed:
-// nothing reads them.
-void ForwardDctPass(float* d, std::ptrdiff_t stride)
+// Chroma blocks are transformed sixteen at a time, each step over all
+// sixteen in turn, which the compiler makes vector code of: value i (row
+// times 8 plus column) of block b is `group[i][b]`.
+constexpr int GroupBlocks = 16;
+using BlockGroup = std::array<std::array<float, GroupBlocks>, 64>;
+
+// One pass of the float forward DCT (Arai, Agui and Nakajima) over the eight
+// values at `first`, `first` + `step`, ... of every block, in place, with
+// libjpeg's order of operations so that every rounding is the same. The even
+// outputs 2, 4 and 6 are not computed: nothing reads them.
+void ForwardDctPass(BlockGroup& group, int first, int step)
 {
-    const auto at = [d, stride](int i) -> float& { return d[i * stride]; };
-    const float tmp0 = at(0) + at(7), tmp7 = at(0) - at(7);
-    const float tmp1 = at(1) + at(6), tmp6 = at(1) - at(6);
-    const float tmp2 = at(2) + at(5), tmp5 = at(2) - at(5);
-    const float tmp3 = at(3) + at(4), tmp4 = at(3) - at(4);
+    const auto at = [&group, first, step](int i) -> std::array<float, GroupBlocks>& {
+        return group[std::size_t(first + i * step)];
+    };
+    for (int b = 0; b < GroupBlocks; ++b) {
+        const float tmp0 = at(0)[b] + at(7)[b], tmp7 = at(0)[b] - at(7)[b];
+        const float tmp1 = at(1)[b] + at(6)[b], tmp6 = at(1)[b] - at(6)[b];
+        const float tmp2 = at(2)[b] + at(5)[b], tmp5 = at(2)[b] - at(5)[b];
+        const float tmp3 = at(3)[b] + at(4)[b], tmp4 = at(3)[b] - at(4)[b];
 
-    at(0) = (tmp0 + tmp3) + (tmp1 + tmp2);
+        at(0)[b] = (tmp0 + tmp3) + (tmp1 + tmp2);
 
-    const float odd10 = tmp4 + tmp5, odd11 = tmp5 + tmp6, odd12 = tmp6 + tmp7;
-    const float z5 = (odd10 - odd12) * 0.382683433f;
-    const float z2 = 0.541196100f * odd10 + z5;
-    const float z4 = 1.306562965f * odd12 + z5;
-    const float z3 = odd11 * 0.707106781f;
-    const float z11 = tmp7 + z3, z13 = tmp7 - z3;
-    at(5) = z13 + z2;
-    at(3) = z13 - z2;
-    at(1) = z11 + z4;
-    at(7) = z11 - z4;
+        const float odd10 = tmp4 + tmp5, odd11 = tmp5 + tmp6, odd12 = tmp6 + tmp7;
+        const float z5 = (odd10 - odd12) * 0.382683433f;
+        const float z2 = 0.541196100f * odd10 + z5;
+        const float z4 = 1.306562965f * odd12 + z5;
+        const float z3 = odd11 * 0.707106781f;
+        const float z11 = tmp7 + z3, z13 = tmp7 - z3;
+        at(5)[b] = z13 + z2;
+        at(3)[b] = z13 - z2;
+        at(1)[b] = z11 + z4;
+        at(7)[b] = z11 - z4;
+    }
 }
 
 // jpeg_idct_2x2's constants, 13 fraction bits, and its scaling between passes.
@@ -194,30 +242,10 @@ struct ChromaQuantiser {
     }
 };
 
-// The 2 x 2 pixels of a chroma block of 8 x 8 `samples` (each row `stride`
-// apart) after the round trip: `out[0]`, `out[1]` the top row, `out[2]`,
-// `out[3]` the bottom one.
-void ReduceChromaBlock(const std::uint8_t* samples, std::ptrdiff_t stride, const ChromaQuantiser& quantiser,
-                       std::array<std::uint8_t, 4>& out)
+// jpeg_idct_2x2 on dequantised coefficients [v][u] (frequencies as in
+// ReadFrequencies): `out[0]`, `out[1]` the top row, `out[2]`, `out[3]` the bottom one.
+void InverseTwoByTwo(const std::array<std::int64_t, 25>& coefficient, std::array<std::uint8_t, 4>& out)
 {
-    std::array<float, 64> block;
-    for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c)
-            block[r * 8 + c] = static_cast<float>(samples[r * stride + c] - 128);
-    for (int r = 0; r < 8; ++r)
-        ForwardDctPass(&block[r * 8], 1);
-    for (int column : ReadFrequencies)
-        ForwardDctPass(&block[column], 8);
-
-    // Quantised, then multiplied back by the decoder: coefficient [v][u].
-    std::array<std::int64_t, 25> coefficient;
-    for (int v = 0; v < 5; ++v)
-        for (int u = 0; u < 5; ++u) {
-            const int i = v * 5 + u;
-            const float scaled = block[ReadFrequencies[v] * 8 + ReadFrequencies[u]] * quantiser.divisors[i];
-            coefficient[i] = std::int64_t(RoundHalfEven(scaled)) * quantiser.steps[i];
-        }
-
     // Pass 1, down each column: two rows of a workspace, five columns.
     std::array<std::array<std::int64_t, 5>, 2> work;
     for (int u = 0; u < 5; ++u) {
@@ -237,12 +265,66 @@ void ReduceChromaBlock(const std::uint8_t* samples, std::ptrdiff_t stride, const
     }
 }
 
-// h2v2 downsampling: the mean of each 2 x 2, its rounding bias 1 then 2 along the row.
-void DownsampleRow(const std::uint8_t* upper, const std::uint8_t* lower, int outWidth, std::uint8_t* out)
+// The downsampled chroma of a band, laid out for the transform: sample (row
+// r, column c) of block b at `(r * 8 + c) * blocksApart + b`.
+struct ChromaSamples {
+    int blocksApart = 0;  // the band's blocks, rounded up to whole groups
+    std::vector<std::uint8_t> samples;
+
+    std::uint8_t& At(int row, int column, int block)
+    {
+        return samples[std::size_t(row * 8 + column) * blocksApart + block];
+    }
+};
+
+// The 2 x 2 pixels after the round trip of `count` chroma blocks from block
+// `first` of `band`: block b's top row to `top[2 b]`, `top[2 b + 1]`, its
+// bottom row to `bottom`.
+void ReduceChromaBlocks(ChromaSamples& band, int first, int count, const ChromaQuantiser& quantiser, std::uint8_t* top,
+                        std::uint8_t* bottom)
 {
-    for (int x = 0; x < outWidth; ++x)
-        out[x] = static_cast<std::uint8_t>(
-            (upper[2 * x] + upper[2 * x + 1] + lower[2 * x] + lower[2 * x + 1] + 1 + (x & 1)) >> 2);
+    BlockGroup group;
+    for (int i = 0; i < 64; ++i) {
+        const std::uint8_t* samples = &band.At(i / 8, i % 8, first);
+        for (int b = 0; b < GroupBlocks; ++b)
+            group[std::size_t(i)][b] = static_cast<float>(samples[b] - 128);
+    }
+    for (int r = 0; r < 8; ++r)
+        ForwardDctPass(group, r * 8, 1);
+    for (int column : ReadFrequencies)
+        ForwardDctPass(group, column, 8);
+
+    // Quantised, then multiplied back by the decoder: coefficient [v][u] of each block.
+    std::array<std::array<std::int32_t, GroupBlocks>, 25> quantised;
+    for (int v = 0; v < 5; ++v)
+        for (int u = 0; u < 5; ++u) {
+            const int i = v * 5 + u;
+            const std::array<float, GroupBlocks>& scaled =
+                group[std::size_t(ReadFrequencies[v] * 8 + ReadFrequencies[u])];
+            for (int b = 0; b < GroupBlocks; ++b)
+                quantised[i][b] = RoundHalfEven(scaled[b] * quantiser.divisors[i]) * quantiser.steps[i];
+        }
+    for (int b = 0; b < count; ++b) {
+        std::array<std::int64_t, 25> coefficient;
+        for (int i = 0; i < 25; ++i)
+            coefficient[i] = quantised[i][b];
+        std::array<std::uint8_t, 4> pixels;
+        InverseTwoByTwo(coefficient, pixels);
+        top[2 * b] = pixels[0], top[2 * b + 1] = pixels[1];
+        bottom[2 * b] = pixels[2], bottom[2 * b + 1] = pixels[3];
+    }
+}
+
+// h2v2 downsampling of two full-size rows into row `row` of `band`: the mean
+// of each 2 x 2, its rounding bias 1 then 2 along the row.
+void DownsampleRow(const std::uint8_t* upper, const std::uint8_t* lower, int blocks, int row, ChromaSamples& band)
+{
+    for (int b = 0; b < blocks; ++b)
+        for (int c = 0; c < 8; ++c) {
+            const int x = 16 * b + 2 * c;
+            band.At(row, c, b) =
+                static_cast<std::uint8_t>((upper[x] + upper[x + 1] + lower[x] + lower[x + 1] + 1 + (c & 1)) >> 2);
+        }
 }
 
 }  // namespace
@@ -255,8 +337,8 @@ RgbImage EighthScaleRoundTrip(const RgbImage& full, DecodeBudget& budget)
 
     const int width = full.width, height = full.height;
     const int chromaBlocksWide = (width + 15) / 16;
-    const int chromaWidth = chromaBlocksWide * 8;    // each row filled out to whole blocks
-    const int paddedWidth = chromaBlocksWide * 16;   // full-size columns under those
+    const int groupedBlocks = (chromaBlocksWide + GroupBlocks - 1) / GroupBlocks * GroupBlocks;
+    const int paddedWidth = chromaBlocksWide * 16;   // each row filled out to whole chroma blocks
     const int lastChromaRow = (height + 1) / 2 - 1;  // below it, the encoder repeats it
 
     RgbImage out;
@@ -265,16 +347,17 @@ RgbImage EighthScaleRoundTrip(const RgbImage& full, DecodeBudget& budget)
     out.width = (width + 7) / 8;
     out.height = (height + 7) / 8;
     const std::size_t outBytes = std::size_t(out.width) * out.height * 3;
-    const std::size_t bandBytes = std::size_t(paddedWidth) * BandRows * 3 + std::size_t(chromaWidth) * 8 * 2 +
-        std::size_t(paddedWidth) * sizeof(std::int32_t);
+    const std::size_t bandBytes = std::size_t(paddedWidth) * BandRows * 3 + std::size_t(groupedBlocks) * 64 * 2 +
+        std::size_t(paddedWidth) * sizeof(std::int32_t) + std::size_t(width) * 3;
     budget.Claim(outBytes + bandBytes);
     out.pixels.resize(outBytes);
 
     // The band's rows converted to YCbCr, then its chroma downsampled.
     std::vector<std::uint8_t> luma(std::size_t(paddedWidth) * BandRows);
     std::vector<std::uint8_t> cb(luma.size()), cr(luma.size());
-    std::vector<std::uint8_t> smallCb(std::size_t(chromaWidth) * 8), smallCr(smallCb.size());
+    ChromaSamples smallCb{groupedBlocks, std::vector<std::uint8_t>(std::size_t(groupedBlocks) * 64)}, smallCr = smallCb;
     std::vector<std::int32_t> columnSums(paddedWidth);
+    RgbRow apart{std::vector<std::uint8_t>(width), std::vector<std::uint8_t>(width), std::vector<std::uint8_t>(width)};
     std::array<std::vector<std::uint8_t>, 2> lumaOut, cbOut, crOut;  // the band's two rows at one eighth
     for (int k = 0; k < 2; ++k) {
         lumaOut[k].resize(out.width);
@@ -291,7 +374,7 @@ RgbImage EighthScaleRoundTrip(const RgbImage& full, DecodeBudget& budget)
         budget.Spend(std::uint64_t(width) * rows + std::uint64_t(4) * out.width * outRows);
 
         for (int r = 0; r < rows; ++r)
-            ConvertRow(full.Pixel(top + r, 0), width, paddedWidth, {rowOf(luma, r), rowOf(cb, r), rowOf(cr, r)});
+            ConvertRow(full.Pixel(top + r, 0), width, paddedWidth, apart, {rowOf(luma, r), rowOf(cb, r), rowOf(cr, r)});
 
         // The luma blocks: rows past the picture's end repeat its last row.
         for (int k = 0; k < outRows; ++k) {
@@ -314,17 +397,13 @@ RgbImage EighthScaleRoundTrip(const RgbImage& full, DecodeBudget& budget)
         for (int j = 0; j < 8; ++j) {
             const int chromaRow = std::min(top / 2 + j, lastChromaRow);
             const int upper = 2 * chromaRow - top, lower = std::min(2 * chromaRow + 1, height - 1) - top;
-            DownsampleRow(rowOf(cb, upper), rowOf(cb, lower), chromaWidth, &smallCb[std::size_t(j) * chromaWidth]);
-            DownsampleRow(rowOf(cr, upper), rowOf(cr, lower), chromaWidth, &smallCr[std::size_t(j) * chromaWidth]);
+            DownsampleRow(rowOf(cb, upper), rowOf(cb, lower), chromaBlocksWide, j, smallCb);
+            DownsampleRow(rowOf(cr, upper), rowOf(cr, lower), chromaBlocksWide, j, smallCr);
         }
-        for (int bx = 0; bx < chromaBlocksWide; ++bx) {
-            std::array<std::uint8_t, 4> reduced;
-            ReduceChromaBlock(&smallCb[std::size_t(bx) * 8], chromaWidth, chromaQuantiser, reduced);
-            cbOut[0][2 * bx] = reduced[0], cbOut[0][2 * bx + 1] = reduced[1];
-            cbOut[1][2 * bx] = reduced[2], cbOut[1][2 * bx + 1] = reduced[3];
-            ReduceChromaBlock(&smallCr[std::size_t(bx) * 8], chromaWidth, chromaQuantiser, reduced);
-            crOut[0][2 * bx] = reduced[0], crOut[0][2 * bx + 1] = reduced[1];
-            crOut[1][2 * bx] = reduced[2], crOut[1][2 * bx + 1] = reduced[3];
+        for (int bx = 0; bx < chromaBlocksWide; bx += GroupBlocks) {
+            const int count = std::min(GroupBlocks, chromaBlocksWide - bx);
+            ReduceChromaBlocks(smallCb, bx, count, chromaQuantiser, &cbOut[0][2 * bx], &cbOut[1][2 * bx]);
+            ReduceChromaBlocks(smallCr, bx, count, chromaQuantiser, &crOut[0][2 * bx], &crOut[1][2 * bx]);
         }
 
         for (int k = 0; k < outRows; ++k) {
