@@ -4,15 +4,15 @@
 // megapixels is written once, then decoded alone and analysed whole (read,
 // decode, the eighth-scale reduction, grey picture, signature), each RUNS
 // times.
-// Processor time of the whole process, medians. Formats named after RUNS
-// ("WebP", "PNG") are the only ones measured.
+// Processor time of the whole process, medians. Formats named after RUNS or
+// the mode ("WebP", "RAW preview") are the only ones measured.
 //
 // With `bound`, the same for a photo-like picture of 16000 x 8000 (128
-// megapixels, just under the size bound; a RAW file's sensor has that size),
-// then the analysis of each dimension bomb of the tests: what one file may
-// cost at most.
+// megapixels, just under the size bound; a RAW file's sensor has that size).
+// With `hostile`, the analysis of small files that cost the most: a flat
+// picture of that size, and each dimension bomb of the tests.
 //
-//   photo_formats [RUNS] [bound] [FORMAT...]
+//   photo_formats [RUNS] [bound | hostile] [FORMAT...]
 
 #include "engine/picture/PhotoDecoders.h"
 #include "engine/picture/PictureDecoders.h"
@@ -22,6 +22,7 @@
 #include "tests/engine/PictureBytes.h"
 #include "tests/engine/TestPictures.h"
 
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <tiffio.h>
@@ -82,8 +83,11 @@ struct Format {
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const bool bound = argc > 2 && std::string(argv[2]) == "bound";
-    const std::vector<std::string> named(argv + std::min(argc, bound ? 3 : 2), argv + argc);
+    const std::string mode = argc > 2 ? argv[2] : "";
+    const bool modeGiven = mode == "bound" || mode == "hostile";
+    const std::vector<std::string> named(argv + std::min(argc, modeGiven ? 3 : 2), argv + argc);
+    // The generators read a 128-megapixel preview back through Qt.
+    QImageReader::setAllocationLimit(0);
     using namespace orvanel;
     std::vector<Format> formats = {
         {"HEIC", "p.heic", [](const QImage& p) { return test::Heic(p); },
@@ -134,9 +138,13 @@ int main(int argc, char** argv)
             });
         });
     QTemporaryDir dir;
-    const std::vector<std::pair<int, int>> sizes = bound ? std::vector<std::pair<int, int>>{{16000, 8000}}
-                                                         : std::vector<std::pair<int, int>>{{4000, 3000}, {6000, 4000}};
-    std::printf("%-14s %5s %10s %11s %6s\n", "format", "MP", "decode s", "analysis s", "ratio");
+    std::vector<std::pair<int, int>> sizes = {{4000, 3000}, {6000, 4000}};
+    if (mode == "bound")
+        sizes = {{16000, 8000}};
+    else if (mode == "hostile")
+        sizes.clear();
+    if (!sizes.empty())
+        std::printf("%-14s %5s %10s %11s %6s\n", "format", "MP", "decode s", "analysis s", "ratio");
     for (const auto& [width, height] : sizes) {
         const QImage picture = PhotoLike(width, height);
         for (const Format& format : formats) {
@@ -153,8 +161,24 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
     }
-    if (!bound)
+    if (mode != "hostile")
         return 0;
+
+    // A flat picture of the same size: a file of a few kilobytes that costs
+    // what its pixels cost.
+    QImage flat(16000, 8000, QImage::Format_RGB888);
+    flat.fill(QColor(120, 130, 140));
+    std::printf("%-14s %10s %11s\n", "flat 128 MP", "file kB", "analysis s");
+    for (const Format& format : formats) {
+        const std::string path = dir.path().toStdString() + "/flat-" + format.fileName;
+        const std::string bytes = format.encode(flat);
+        test::WriteFile(path, bytes);
+        bool analysed = true;
+        const double analysis = MedianSeconds(runs, [&] { analysed = AnalysePicture(path).has_value(); });
+        std::printf("%-14s %10zu %11.3f%s\n", format.name, bytes.size() / 1000, analysis,
+                    analysed ? "" : "  (not analysed)");
+        std::fflush(stdout);
+    }
 
     const std::pair<const char*, std::string> bombs[] = {
         {"huge.heic", test::HeicClaimingSize(40000, 40000)},  {"huge.webp", test::WebpClaimingSize(16384, 16384)},
