@@ -2,6 +2,7 @@
 // file's rotations, mirrors and crop applied.
 
 #include "engine/picture/DecodedPixels.h"
+#include "engine/picture/HeifCanvas.h"
 #include "engine/picture/PhotoDecoders.h"
 
 #include <libheif/heif.h>
@@ -102,6 +103,8 @@ PixelSize ReadHeifSize(PictureBytes& data)
 
 RgbImage DecodeHeif(std::span<const std::uint8_t> data, DecodeBudget& budget, Orientation orientation)
 {
+    // libheif bounds each side of a canvas, not its area.
+    CheckDerivedCanvases(data);
     const HeifContext context = NewContext();
     Check(heif_context_read_from_memory_without_copy(context.get(), data.data(), data.size(), nullptr));
 

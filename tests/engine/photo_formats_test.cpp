@@ -207,7 +207,11 @@ INSTANTIATE_TEST_SUITE_P(PhotoBombs, PhotoSizeBound,
                                            Bomb{"Webp", "huge.webp", test::WebpClaimingSize(16384, 16384)},
                                            Bomb{"Tiff", "huge.tif", test::TiffClaimingSize(100000, 100000)},
                                            Bomb{"Jxl", "huge.jxl", test::JxlClaimingSize(40000, 40000)},
-                                           Bomb{"Dng", "huge.dng", test::DngClaimingSize(100000, 100000)}),
+                                           Bomb{"Dng", "huge.dng", test::DngClaimingSize(100000, 100000)},
+                                           // 2.8 kB that made libheif draw an overlay on a canvas of
+                                           // gigabytes, found by the fuzzer
+                                           Bomb{"HeicOverlay", "overlay.heic",
+                                                test::ReadFile(FUZZ_CORPUS_DIR "/heif/oom-overlay-canvas")}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhotoFormats, DamagedCopiesAreHandledTheSameWayEveryTime)
