@@ -26,7 +26,10 @@ Rounded RoundTo64(Wide bits, bool sticky)
     const int top = bits >> 64 ? 127 - std::countl_zero(static_cast<std::uint64_t>(bits >> 64))
                                : 63 - std::countl_zero(static_cast<std::uint64_t>(bits));
     if (top <= 63) {
-        // Fits whole (and then is exact: nothing was lost below it).
+        // Fits whole (and then is exact: nothing was lost below it). `bits`
+        // is nonzero, so top >= 0: every caller returns early for a zero
+        // result, which the analyser cannot see through the division.
+        // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult)
         return {static_cast<std::uint64_t>(bits) << (63 - top), top - 63};
     }
     const int drop = top - 63;
