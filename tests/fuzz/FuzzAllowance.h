@@ -28,8 +28,7 @@ private:
 
 // The same bytes given to a format's reader of the size alone: a size or a
 // PictureError, nothing else.
-template <typename ReadSize>
-void ReadSizeOnly(const std::uint8_t* data, std::size_t size, ReadSize read)
+template <typename ReadSize> void ReadSizeOnly(const std::uint8_t* data, std::size_t size, ReadSize read)
 {
     PictureBytes bytes(std::span<const std::uint8_t>(data, size));
     try {
