@@ -15,6 +15,7 @@
 #include <QSize>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,8 +32,8 @@ struct PreviewSideRequest {
 };
 
 struct PairPreviewRequest {
-    PreviewSideRequest sides[2];  // `PicIndex1` on the left, `PicIndex2` on the right
-    QString percent;              // "56%"
+    std::array<PreviewSideRequest, 2> sides;  // `PicIndex1` on the left, `PicIndex2` on the right
+    QString percent;                          // "56%"
     std::string decimalSeparator;
 };
 

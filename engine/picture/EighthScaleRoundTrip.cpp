@@ -22,7 +22,8 @@ constexpr std::int32_t ChromaOffset = std::int32_t(128) << ScaleBits;
 
 constexpr std::int32_t Fix(double x)
 {
-    return static_cast<std::int32_t>(x * (1 << ScaleBits) + 0.5);
+    // libjpeg's FIX(): rounds the magnitude, as the library does, for either sign.
+    return static_cast<std::int32_t>(x * (1 << ScaleBits) + 0.5);  // NOLINT(bugprone-incorrect-roundings)
 }
 
 // RGB to YCbCr as the encoder converts. The chroma rounds with a half less
@@ -64,7 +65,7 @@ void ConvertRow(const std::uint8_t* rgb, int width, int paddedWidth, RgbRow& apa
     std::uint8_t* const red = apart.red.data();
     std::uint8_t* const green = apart.green.data();
     std::uint8_t* const blue = apart.blue.data();
-    for (int x = 0; x < width; ++x) {
+    for (std::ptrdiff_t x = 0; x < width; ++x) {
         red[x] = rgb[3 * x];
         green[x] = rgb[3 * x + 1];
         blue[x] = rgb[3 * x + 2];
@@ -186,7 +187,7 @@ using BlockGroup = std::array<std::array<float, GroupBlocks>, 64>;
 void ForwardDctPass(BlockGroup& group, int first, int step)
 {
     const auto at = [&group, first, step](int i) -> std::array<float, GroupBlocks>& {
-        return group[std::size_t(first + i * step)];
+        return group[std::size_t(first) + std::size_t(i) * std::size_t(step)];
     };
     for (int b = 0; b < GroupBlocks; ++b) {
         const float tmp0 = at(0)[b] + at(7)[b], tmp7 = at(0)[b] - at(7)[b];
@@ -256,7 +257,7 @@ void InverseTwoByTwo(const std::array<std::int64_t, 25>& coefficient, std::array
         work[1][u] = Descale(even - odd, ConstBits - Pass1Bits + 2);
     }
     // Pass 2, along each row.
-    for (int r = 0; r < 2; ++r) {
+    for (std::size_t r = 0; r < 2; ++r) {
         const std::array<std::int64_t, 5>& w = work[r];
         const std::int64_t even = w[0] * (std::int64_t(1) << (ConstBits + 2));
         const std::int64_t odd = OddPart(w[1], w[2], w[3], w[4]);
@@ -300,11 +301,11 @@ void ReduceChromaBlocks(ChromaSamples& band, int first, int count, const ChromaQ
         for (int u = 0; u < 5; ++u) {
             const int i = v * 5 + u;
             const std::array<float, GroupBlocks>& scaled =
-                group[std::size_t(ReadFrequencies[v] * 8 + ReadFrequencies[u])];
+                group[std::size_t(ReadFrequencies[v]) * 8 + std::size_t(ReadFrequencies[u])];
             for (int b = 0; b < GroupBlocks; ++b)
                 quantised[i][b] = RoundHalfEven(scaled[b] * quantiser.divisors[i]) * quantiser.steps[i];
         }
-    for (int b = 0; b < count; ++b) {
+    for (std::ptrdiff_t b = 0; b < count; ++b) {
         std::array<std::int64_t, 25> coefficient;
         for (int i = 0; i < 25; ++i)
             coefficient[i] = quantised[i][b];
@@ -402,8 +403,9 @@ RgbImage EighthScaleRoundTrip(const RgbImage& full, DecodeBudget& budget)
         }
         for (int bx = 0; bx < chromaBlocksWide; bx += GroupBlocks) {
             const int count = std::min(GroupBlocks, chromaBlocksWide - bx);
-            ReduceChromaBlocks(smallCb, bx, count, chromaQuantiser, &cbOut[0][2 * bx], &cbOut[1][2 * bx]);
-            ReduceChromaBlocks(smallCr, bx, count, chromaQuantiser, &crOut[0][2 * bx], &crOut[1][2 * bx]);
+            const std::size_t column = 2 * std::size_t(bx);
+            ReduceChromaBlocks(smallCb, bx, count, chromaQuantiser, &cbOut[0][column], &cbOut[1][column]);
+            ReduceChromaBlocks(smallCr, bx, count, chromaQuantiser, &crOut[0][column], &crOut[1][column]);
         }
 
         for (int k = 0; k < outRows; ++k) {
