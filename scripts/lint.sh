@@ -7,13 +7,14 @@
 #
 #   scripts/lint.sh [build-dir] [--format-only | --changed | --quick | --full]
 #
-#   --changed  (the default; what scripts/test.sh runs) every check over the
+#   --changed  (the default, for a branch at work) every check over the
 #              sources that differ from the merge base with main (LINT_BASE
 #              names another branch), committed or not, and those that include
 #              a header that differs
 #   --quick    every source, without the path-sensitive analyser
 #              (clang-analyzer-*): about 12 minutes of CPU time
-#   --full     every check over every source: about 15 minutes of CPU time
+#   --full     (what scripts/test.sh runs) every check over every source:
+#              about 13 minutes of CPU time
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
