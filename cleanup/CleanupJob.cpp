@@ -16,10 +16,12 @@ public:
         if (filesDone < filesTotal && now - lastShown_ < std::chrono::milliseconds(30))
             return;
         lastShown_ = now;
-        // The signal is emitted on the job's thread, by name: a queued functor
-        // reads to the analyser as a leak inside Qt's headers.
-        QMetaObject::invokeMethod(job_, "Progress", Qt::QueuedConnection, Q_ARG(int, filesDone), Q_ARG(int, filesTotal),
-                                  Q_ARG(qint64, bytesDone), Q_ARG(qint64, bytesTotal));
+        QMetaObject::invokeMethod(
+            job_,
+            [job = job_, filesDone, filesTotal, bytesDone, bytesTotal] {
+                emit job->Progress(filesDone, filesTotal, bytesDone, bytesTotal);
+            },
+            Qt::QueuedConnection);
     }
     bool IsCanceled() override { return canceled.load(); }
 
