@@ -34,7 +34,8 @@ PictureBytes::~PictureBytes()
 
 std::size_t PictureBytes::CopyAt(std::uint64_t offset, std::uint8_t* out, std::size_t count)
 {
-    if (offset >= size_)
+    // A library may ask for nothing, and hand no buffer to put it in.
+    if (offset >= size_ || count == 0)
         return 0;
     count = static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - offset));
     if (descriptor_ < 0) {
