@@ -4,7 +4,8 @@
 // for the nearest record that reaches a minimum. Every build gives the answers
 // of the plain bound, popcount(a & b) over the 1,024 bits plus the smaller of
 // the two extras; they differ only in the instructions they use. Which one
-// runs is the kernel table's choice (KernelTable.h).
+// runs is the kernel table's choice (KernelTable.h). The kernels but AVX-512
+// count by column (BoundColumns.h).
 //
 // Threading: pure functions of what they are given.
 
@@ -24,11 +25,28 @@ struct BoundRecord {
     std::int32_t extra = 0;
 };
 
-// The records of a search, the bits in one array and the extras in another,
-// so that the scan reads nothing else.
+// The records' bits again, column by column, for the kernels that count the
+// bits a query shares with many records at once: in each block of
+// `ColumnBlockRecords` records, column p holds bit p of every record of the
+// block (record 512b + j in bit j of block b's column). A last column that
+// stays empty pads a query's columns to a whole number of steps.
+inline constexpr int ColumnBlockRecords = 512;
+inline constexpr int EmptyColumn = BoundBitCount;
+
+struct alignas(64) BitColumn {
+    std::uint64_t words[ColumnBlockRecords / 64] = {};
+};
+
+struct ColumnBlock {
+    BitColumn columns[BoundBitCount + 1];
+};
+
+// The records of a search: the bits in one array, the extras in another, and
+// the same bits by column.
 struct BoundRecords {
     const EntryBits* bits = nullptr;
     const std::int32_t* extras = nullptr;
+    const ColumnBlock* columns = nullptr;
 };
 
 // Several queries against one stretch of records, each record read once for
@@ -52,16 +70,16 @@ struct BoundKernels {
                                          int minimum);
 };
 
-// Plain C++ for any processor.
+// Plain C++ for any processor: 64 records at a time.
 BoundKernels ScalarBoundKernels();
 
 #if defined(__x86_64__)
-BoundKernels PopcntBoundKernels();  // the plain code with the POPCNT instruction
-BoundKernels Avx2BoundKernels();    // AVX2: nibble look-ups, four records at a time
+BoundKernels PopcntBoundKernels();  // SSE2, 128 records at a time, with POPCNT for the records that reach
+BoundKernels Avx2BoundKernels();    // AVX2, 256 records at a time
 BoundKernels Avx512BoundKernels();  // AVX-512 with VPOPCNTDQ and VNNI
 #endif
 #if defined(__aarch64__)
-BoundKernels NeonBoundKernels();  // Advanced SIMD: byte counts (CNT) sixteen bytes at a time
+BoundKernels NeonBoundKernels();  // Advanced SIMD, 128 records at a time
 #endif
 
 }  // namespace orvanel

@@ -89,18 +89,37 @@ void BoundRecordList::Reserve(int count)
 {
     bits_.reserve(static_cast<std::size_t>(count));
     extras_.reserve(static_cast<std::size_t>(count));
+    columns_.reserve(static_cast<std::size_t>((count + ColumnBlockRecords - 1) / ColumnBlockRecords));
 }
 
 void BoundRecordList::Add(const BoundRecord& record)
 {
+    if (Size() % ColumnBlockRecords == 0)
+        columns_.emplace_back();
     bits_.push_back(record.bits);
     extras_.push_back(record.extra);
+    MarkColumns(Size() - 1, record.bits, true);
 }
 
 void BoundRecordList::Set(int i, const BoundRecord& record)
 {
+    MarkColumns(i, bits_[i], false);
     bits_[i] = record.bits;
     extras_[i] = record.extra;
+    MarkColumns(i, record.bits, true);
+}
+
+void BoundRecordList::MarkColumns(int i, const EntryBits& bits, bool set)
+{
+    ColumnBlock& block = columns_[static_cast<std::size_t>(i / ColumnBlockRecords)];
+    const int j = i % ColumnBlockRecords;
+    const std::uint64_t mask = std::uint64_t{1} << (j % 64);
+    for (int w = 0; w < BoundBitCount / 64; ++w) {
+        for (std::uint64_t word = bits.words[w]; word != 0; word &= word - 1) {
+            std::uint64_t& columnWord = block.columns[64 * w + std::countr_zero(word)].words[j / 64];
+            columnWord = set ? columnWord | mask : columnWord & ~mask;
+        }
+    }
 }
 
 int OverlapBound(const BoundRecord& a, const BoundRecord& b)

@@ -47,7 +47,8 @@ private:
 BoundRecord MakeBoundRecord(std::span<const std::uint16_t> entries, const EntryLayout& layout);
 
 // The records of the pictures of a search: the bits in one array, so that the
-// scan reads nothing else, and the extras in another.
+// scan reads nothing else, the extras in another, and the bits by column
+// (see BoundRecords).
 class BoundRecordList {
 public:
     int Size() const { return static_cast<int>(bits_.size()); }
@@ -55,11 +56,15 @@ public:
     void Add(const BoundRecord& record);
     void Set(int i, const BoundRecord& record);
     BoundRecord operator[](int i) const { return {bits_[i], extras_[i]}; }
-    BoundRecords View() const { return {bits_.data(), extras_.data()}; }
+    BoundRecords View() const { return {bits_.data(), extras_.data(), columns_.data()}; }
 
 private:
+    // Sets or clears record i's bits in the columns.
+    void MarkColumns(int i, const EntryBits& bits, bool set);
+
     std::vector<EntryBits> bits_;
     std::vector<std::int32_t> extras_;
+    std::vector<ColumnBlock> columns_;
 };
 
 int OverlapBound(const BoundRecord& a, const BoundRecord& b);
