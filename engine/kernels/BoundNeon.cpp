@@ -1,54 +1,39 @@
-// The bound kernels for arm64: the shared bits of a record and a query counted
-// sixteen bytes at a time with the per-byte count (CNT), the counts summed
-// across the vector once a record.
+// The bound kernels for arm64: 128 records counted at a time by column in the
+// Advanced SIMD registers.
 
-#include "engine/kernels/BoundKernels.h"
+#include "engine/kernels/BoundColumns.h"
 
 #include <arm_neon.h>
-
-#include <algorithm>
 
 namespace orvanel {
 
 namespace {
 
-constexpr int VectorsPerRecord = BoundBitCount / 128;
-
-// Each byte of the sum gains at most 8 a vector, 64 in all: no byte overflows.
-[[gnu::always_inline]] inline int SharedBits(const EntryBits& a, const EntryBits& b)
-{
-    const auto* left = reinterpret_cast<const std::uint8_t*>(a.words);
-    const auto* right = reinterpret_cast<const std::uint8_t*>(b.words);
-    uint8x16_t counts = vdupq_n_u8(0);
-    for (int v = 0; v < VectorsPerRecord; ++v)
-        counts = vaddq_u8(counts, vcntq_u8(vandq_u8(vld1q_u8(left + 16 * v), vld1q_u8(right + 16 * v))));
-    return vaddlvq_u8(counts);
-}
-
-[[gnu::always_inline]] inline int Bound(BoundRecords records, int i, const BoundRecord& query)
-{
-    return SharedBits(records.bits[i], query.bits) + std::min(records.extras[i], query.extra);
-}
+struct NeonLanes {
+    using Word = uint64x2_t;
+    static constexpr int Records = 128;
+    ORVANEL_COLUMN_STEP static Word Load(const BitColumn& column, int part)
+    {
+        return vld1q_u64(column.words + 2 * part);
+    }
+    ORVANEL_COLUMN_STEP static void Store(Word word, std::uint64_t* words) { vst1q_u64(words, word); }
+    ORVANEL_COLUMN_STEP static Word Zero() { return vdupq_n_u64(0); }
+    ORVANEL_COLUMN_STEP static Word Ones() { return vdupq_n_u64(~std::uint64_t{0}); }
+    ORVANEL_COLUMN_STEP static Word And(Word a, Word b) { return vandq_u64(a, b); }
+    ORVANEL_COLUMN_STEP static Word AndNot(Word a, Word b) { return vbicq_u64(b, a); }  // ~a & b
+    ORVANEL_COLUMN_STEP static Word Or(Word a, Word b) { return vorrq_u64(a, b); }
+    ORVANEL_COLUMN_STEP static Word Xor(Word a, Word b) { return veorq_u64(a, b); }
+};
 
 int NeonFindCandidate(BoundRecords records, int first, int last, const BoundRecord& query, int minimum)
 {
-    for (int i = last; i >= first; --i)
-        if (Bound(records, i, query) >= minimum)
-            return i;
-    return -1;
+    return ColumnFindCandidate<NeonLanes>(records, first, last, query, minimum);
 }
 
 GroupCandidate NeonFindGroupCandidate(BoundRecords records, int first, int last, const BoundRecord* const* queries,
                                       int minimum)
 {
-    for (int i = last; i >= first; --i) {
-        unsigned reached = 0;
-        for (int k = 0; k < QueryGroupSize; ++k)
-            reached |= unsigned{Bound(records, i, *queries[k]) >= minimum} << k;
-        if (reached)
-            return {i, reached};
-    }
-    return {};
+    return ColumnFindGroupCandidate<NeonLanes>(records, first, last, queries, minimum);
 }
 
 }  // namespace

@@ -230,8 +230,10 @@ void SimilarityMatcher::MatchChunk(int first, int end, int lowest, int highest, 
             open.push_back(q);
     }
 
-    for (int top = highest; top >= lowest && !open.empty(); top -= RecordBlockSize) {
-        const int bottom = std::max(lowest, top - RecordBlockSize + 1);
+    // Each stretch but the top one begins and ends with a block of the records'
+    // columns, which the kernels count whole.
+    for (int top = highest, bottom = 0; top >= lowest && !open.empty(); top = bottom - 1) {
+        bottom = std::max(lowest, (top + 1 - RecordBlockSize) / ColumnBlockRecords * ColumnBlockRecords);
         for (std::size_t g = 0; g < open.size(); g += QueryGroupSize) {
             if (open.size() - g == 1) {
                 // A query alone: the one-query scan is cheaper than a group with three empty slots.
