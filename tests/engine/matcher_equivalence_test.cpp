@@ -235,10 +235,11 @@ TEST_F(MatcherEquivalence, BoundIsNeverBelowTheOverlap)
     }
 }
 
-// The vector kernels take several records at once: a lone record that reaches
-// the minimum is found at every place it can take among them, in stretches of
-// every length up to three such steps, and the reaching records just outside
-// the stretch are never looked at.
+// The kernels take several records at once, four rows or a word of 64 to 256
+// columns: a lone record that reaches the minimum is found at every place it
+// can take, in stretches of every length up to three steps of four and in
+// stretches that begin, end or cross where a word or a block of 512 records
+// ends, and the reaching records just outside the stretch are never looked at.
 TEST(OverlapKernels, FindTheReachingRecordWhereverItLies)
 {
     std::vector<std::uint16_t> entries(150);
@@ -246,11 +247,14 @@ TEST(OverlapKernels, FindTheReachingRecordWhereverItLies)
     const BoundRecord target = MakeBoundRecord(entries, EntryLayout());
     const BoundRecord empty{};
     ASSERT_GE(OverlapBound(target, target), MinimumSharedEntries);
+    std::vector<std::pair<int, int>> stretches = {{1, 63},    {60, 70},   {64, 127},  {126, 130},
+                                                  {250, 262}, {508, 516}, {511, 512}, {500, 1040}};
+    for (int length = 1; length <= 12; ++length)
+        stretches.emplace_back(3, 3 + length - 1);
     for (const auto& [name, kernels] : KernelsToCheck()) {
         SCOPED_TRACE(std::string(name));
-        for (int length = 1; length <= 12; ++length) {
-            SCOPED_TRACE(length);
-            const int first = 3, last = first + length - 1;
+        for (const auto& [first, last] : stretches) {
+            SCOPED_TRACE(testing::Message() << first << " to " << last);
             BoundRecordList records;
             for (int i = 0; i < last + 2; ++i)
                 records.Add(i == first - 1 || i == last + 1 ? target : empty);
