@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <sched.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -151,6 +152,22 @@ ScannerRun RunScanner(const QStringList& arguments, int interruptAfterMs = -1, c
     QProcess scanner;
     if (!outputFile.isEmpty())
         scanner.setStandardOutputFile(outputFile);
+    if (interruptAfterMs >= 0) {
+        // On one processor, so that the search outlasts the wait however many the machine has.
+        scanner.setChildProcessModifier([] {
+            cpu_set_t processors;
+            if (sched_getaffinity(0, sizeof processors, &processors) != 0)
+                return;
+            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+                if (CPU_ISSET(cpu, &processors)) {
+                    CPU_ZERO(&processors);
+                    CPU_SET(cpu, &processors);
+                    sched_setaffinity(0, sizeof processors, &processors);
+                    return;
+                }
+            }
+        });
+    }
     scanner.start(ORVANEL_SCAN, arguments);
     EXPECT_TRUE(scanner.waitForStarted());
     if (interruptAfterMs >= 0) {
