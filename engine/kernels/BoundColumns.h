@@ -36,13 +36,20 @@ namespace {
 constexpr int CounterBits = 8;
 constexpr int StepInputs = 16;  // columns added by one pass of the adder tree
 
+// Adds a and b to `low`: `high` takes the carries. Lanes with a three-input
+// logic instruction give the majority and the sum in one step each.
 template <typename Lanes>
 ORVANEL_COLUMN_STEP void CarrySave(typename Lanes::Word& high, typename Lanes::Word& low, typename Lanes::Word a,
                                    typename Lanes::Word b)
 {
-    const typename Lanes::Word sum = Lanes::Xor(low, a);
-    high = Lanes::Or(Lanes::And(low, a), Lanes::And(sum, b));
-    low = Lanes::Xor(sum, b);
+    if constexpr (requires { Lanes::Majority(low, a, b); }) {
+        high = Lanes::Majority(low, a, b);
+        low = Lanes::Xor3(low, a, b);
+    } else {
+        const typename Lanes::Word sum = Lanes::Xor(low, a);
+        high = Lanes::Or(Lanes::And(low, a), Lanes::And(sum, b));
+        low = Lanes::Xor(sum, b);
+    }
 }
 
 // A query as the kernels take it: its bits' columns, padded with the empty
@@ -116,6 +123,7 @@ ORVANEL_COLUMN_STEP void CountReaching(const ColumnBlock& block, int part, const
     // bit so far agrees.
     const Word bits[CounterBits] = {ones, twos, fours, eights, counter[0], counter[1], counter[2], counter[3]};
     Word above = Lanes::Zero(), equal = Lanes::Ones();
+#pragma GCC unroll 8
     for (int b = CounterBits - 1; b >= 0; --b) {
         if (query.threshold >> b & 1) {
             equal = Lanes::And(equal, bits[b]);
