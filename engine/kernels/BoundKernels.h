@@ -4,8 +4,8 @@
 // for the nearest record that reaches a minimum. Every build gives the answers
 // of the plain bound, popcount(a & b) over the 1,024 bits plus the smaller of
 // the two extras; they differ only in the instructions they use. Which one
-// runs is the kernel table's choice (KernelTable.h). The kernels but AVX-512
-// count by column (BoundColumns.h).
+// runs is the kernel table's choice (KernelTable.h). All of them count by
+// column (BoundColumns.h).
 //
 // Threading: pure functions of what they are given.
 
@@ -76,7 +76,7 @@ BoundKernels ScalarBoundKernels();
 #if defined(__x86_64__)
 BoundKernels PopcntBoundKernels();  // SSE2, 128 records at a time, with POPCNT for the records that reach
 BoundKernels Avx2BoundKernels();    // AVX2, 256 records at a time
-BoundKernels Avx512BoundKernels();  // AVX-512 with VPOPCNTDQ and VNNI
+BoundKernels Avx512BoundKernels();  // AVX-512, 512 records at a time
 #endif
 #if defined(__aarch64__)
 BoundKernels NeonBoundKernels();  // Advanced SIMD, 128 records at a time
