@@ -11,25 +11,18 @@ namespace orvanel {
 
 namespace {
 
-struct Avx512Lanes {
-    using Word = __m512i;
-    static constexpr int Records = 512;
-    ORVANEL_COLUMN_STEP static Word Load(const BitColumn& column, int /*part*/)
+typedef std::uint64_t Avx512Word __attribute__((vector_size(64)));
+
+// The adder tree's steps in VPTERNLOG, which GCC 12 does not fuse the plain
+// logic into by itself.
+struct Avx512Lanes : LogicLanes<Avx512Word> {
+    ORVANEL_COLUMN_STEP static Word Xor3(Word a, Word b, Word c)
     {
-        return _mm512_load_si512(column.words);
+        return Word(_mm512_ternarylogic_epi64(__m512i(a), __m512i(b), __m512i(c), 0x96));
     }
-    ORVANEL_COLUMN_STEP static void Store(Word word, std::uint64_t* words) { _mm512_storeu_si512(words, word); }
-    ORVANEL_COLUMN_STEP static Word Zero() { return _mm512_setzero_si512(); }
-    ORVANEL_COLUMN_STEP static Word Ones() { return _mm512_set1_epi32(-1); }
-    ORVANEL_COLUMN_STEP static Word And(Word a, Word b) { return _mm512_and_si512(a, b); }
-    // ~a & b (the plain form's undefined elements make GCC 12 warn)
-    ORVANEL_COLUMN_STEP static Word AndNot(Word a, Word b) { return _mm512_ternarylogic_epi64(a, b, b, 0x0C); }
-    ORVANEL_COLUMN_STEP static Word Or(Word a, Word b) { return _mm512_or_si512(a, b); }
-    ORVANEL_COLUMN_STEP static Word Xor(Word a, Word b) { return _mm512_xor_si512(a, b); }
-    ORVANEL_COLUMN_STEP static Word Xor3(Word a, Word b, Word c) { return _mm512_ternarylogic_epi64(a, b, c, 0x96); }
     ORVANEL_COLUMN_STEP static Word Majority(Word a, Word b, Word c)
     {
-        return _mm512_ternarylogic_epi64(a, b, c, 0xE8);
+        return Word(_mm512_ternarylogic_epi64(__m512i(a), __m512i(b), __m512i(c), 0xE8));
     }
 };
 

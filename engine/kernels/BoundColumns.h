@@ -1,6 +1,6 @@
 #pragma once
 // The bound kernels that count by column: for one query, the bits it shares
-// with a whole word of records at once (64 to 256 of them, one bit each), by
+// with a whole word of records at once (64 to 512 of them, one bit each), by
 // adding up the record columns at the query's bits in a counter kept bit by
 // bit across the word (a carry-save adder tree, as in Harley and Seal's
 // popcount). A query has about 190 bits, so a record costs a few logic
@@ -10,16 +10,16 @@
 // less the query's extra may reach the minimum, and only those few are worked
 // out exactly, from the records' rows, nearest first.
 //
-// A source file that includes this defines its `Lanes` (a word of records
-// and its logic operations) and, where it is compiled for wider instructions
-// than the baseline, first defines ORVANEL_BOUND_TARGET, the target of every
-// function here. Everything here has internal linkage, so the builds never
-// meet.
+// A source file that includes this names its `Lanes` (LogicLanes of its word
+// of records) and, where it is compiled for wider instructions than the
+// baseline, first defines ORVANEL_BOUND_TARGET, the target of every function
+// here. Everything here has internal linkage, so the builds never meet.
 
 #include "engine/kernels/BoundKernels.h"
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #if defined(ORVANEL_BOUND_TARGET)
 #define ORVANEL_COLUMN_LAMBDA __attribute__((target(ORVANEL_BOUND_TARGET), always_inline))
@@ -31,8 +31,29 @@
 namespace orvanel {
 namespace {
 
-// The bits shared with a record fit a counter of 8 bits: a record holds at
-// most one bit per signature entry.
+// A word of records and its logic. `Word` is std::uint64_t or one of the
+// compiler's vector types of it, which each kernel's target turns into its
+// own instructions.
+template <typename WordType> struct LogicLanes {
+    using Word = WordType;
+    static constexpr int Records = 8 * sizeof(Word);
+    ORVANEL_COLUMN_STEP static Word Load(const BitColumn& column, int part)
+    {
+        Word word;
+        std::memcpy(&word, column.words + part * (sizeof(Word) / 8), sizeof(Word));
+        return word;
+    }
+    ORVANEL_COLUMN_STEP static void Store(Word word, std::uint64_t* words) { std::memcpy(words, &word, sizeof(Word)); }
+    ORVANEL_COLUMN_STEP static Word Zero() { return Word{}; }
+    ORVANEL_COLUMN_STEP static Word Ones() { return ~Word{}; }
+    ORVANEL_COLUMN_STEP static Word And(Word a, Word b) { return a & b; }
+    ORVANEL_COLUMN_STEP static Word AndNot(Word a, Word b) { return ~a & b; }
+    ORVANEL_COLUMN_STEP static Word Or(Word a, Word b) { return a | b; }
+    ORVANEL_COLUMN_STEP static Word Xor(Word a, Word b) { return a ^ b; }
+};
+
+// The bits a record shares with a query fit a counter of 8 bits: a query has
+// a bit at most per signature entry, 200 (one with more goes through the rows).
 constexpr int CounterBits = 8;
 constexpr int StepInputs = 16;  // columns added by one pass of the adder tree
 
@@ -95,22 +116,21 @@ ORVANEL_COLUMN_STEP void CountReaching(const ColumnBlock& block, int part, const
     // Weights 1, 2, 4 and 8 in the tree; 16 to 128 in the counter above it.
     Word ones = Lanes::Zero(), twos = ones, fours = ones, eights = ones;
     Word counter[CounterBits - 4] = {ones, ones, ones, ones};
-    for (int k = 0; k < query.count; k += StepInputs) {
-        Word twosA, twosB, foursA, foursB, eightsA, eightsB, sixteens;
+    // Adds columns k to k + 7 to the ones, twos and fours: the carries of weight 8.
+    const auto eightFrom = [&](int k) ORVANEL_COLUMN_LAMBDA {
+        Word twosA, twosB, foursA, foursB, carries;
         CarrySave<Lanes>(twosA, ones, column(k), column(k + 1));
         CarrySave<Lanes>(twosB, ones, column(k + 2), column(k + 3));
         CarrySave<Lanes>(foursA, twos, twosA, twosB);
         CarrySave<Lanes>(twosA, ones, column(k + 4), column(k + 5));
         CarrySave<Lanes>(twosB, ones, column(k + 6), column(k + 7));
         CarrySave<Lanes>(foursB, twos, twosA, twosB);
-        CarrySave<Lanes>(eightsA, fours, foursA, foursB);
-        CarrySave<Lanes>(twosA, ones, column(k + 8), column(k + 9));
-        CarrySave<Lanes>(twosB, ones, column(k + 10), column(k + 11));
-        CarrySave<Lanes>(foursA, twos, twosA, twosB);
-        CarrySave<Lanes>(twosA, ones, column(k + 12), column(k + 13));
-        CarrySave<Lanes>(twosB, ones, column(k + 14), column(k + 15));
-        CarrySave<Lanes>(foursB, twos, twosA, twosB);
-        CarrySave<Lanes>(eightsB, fours, foursA, foursB);
+        CarrySave<Lanes>(carries, fours, foursA, foursB);
+        return carries;
+    };
+    for (int k = 0; k < query.count; k += StepInputs) {
+        const Word eightsA = eightFrom(k), eightsB = eightFrom(k + 8);
+        Word sixteens;
         CarrySave<Lanes>(sixteens, eights, eightsA, eightsB);
         for (Word& bit : counter) {
             const Word carry = Lanes::And(bit, sixteens);

@@ -5,26 +5,11 @@
 
 #include "engine/kernels/BoundColumns.h"
 
-#if defined(__x86_64__)
-#include <emmintrin.h>
-#endif
-
 namespace orvanel {
 
 namespace {
 
-struct WordLanes {
-    using Word = std::uint64_t;
-    static constexpr int Records = 64;
-    ORVANEL_COLUMN_STEP static Word Load(const BitColumn& column, int part) { return column.words[part]; }
-    ORVANEL_COLUMN_STEP static void Store(Word word, std::uint64_t* words) { words[0] = word; }
-    ORVANEL_COLUMN_STEP static Word Zero() { return 0; }
-    ORVANEL_COLUMN_STEP static Word Ones() { return ~Word{0}; }
-    ORVANEL_COLUMN_STEP static Word And(Word a, Word b) { return a & b; }
-    ORVANEL_COLUMN_STEP static Word AndNot(Word a, Word b) { return ~a & b; }
-    ORVANEL_COLUMN_STEP static Word Or(Word a, Word b) { return a | b; }
-    ORVANEL_COLUMN_STEP static Word Xor(Word a, Word b) { return a ^ b; }
-};
+using WordLanes = LogicLanes<std::uint64_t>;
 
 int ScalarFindCandidate(BoundRecords records, int first, int last, const BoundRecord& query, int minimum)
 {
@@ -38,24 +23,8 @@ GroupCandidate ScalarFindGroupCandidate(BoundRecords records, int first, int las
 }
 
 #if defined(__x86_64__)
-struct Sse2Lanes {
-    using Word = __m128i;
-    static constexpr int Records = 128;
-    ORVANEL_COLUMN_STEP static Word Load(const BitColumn& column, int part)
-    {
-        return _mm_load_si128(reinterpret_cast<const Word*>(column.words) + part);
-    }
-    ORVANEL_COLUMN_STEP static void Store(Word word, std::uint64_t* words)
-    {
-        _mm_storeu_si128(reinterpret_cast<Word*>(words), word);
-    }
-    ORVANEL_COLUMN_STEP static Word Zero() { return _mm_setzero_si128(); }
-    ORVANEL_COLUMN_STEP static Word Ones() { return _mm_set1_epi32(-1); }
-    ORVANEL_COLUMN_STEP static Word And(Word a, Word b) { return _mm_and_si128(a, b); }
-    ORVANEL_COLUMN_STEP static Word AndNot(Word a, Word b) { return _mm_andnot_si128(a, b); }  // ~a & b
-    ORVANEL_COLUMN_STEP static Word Or(Word a, Word b) { return _mm_or_si128(a, b); }
-    ORVANEL_COLUMN_STEP static Word Xor(Word a, Word b) { return _mm_xor_si128(a, b); }
-};
+typedef std::uint64_t Sse2Word __attribute__((vector_size(16)));
+using Sse2Lanes = LogicLanes<Sse2Word>;
 
 [[gnu::target("popcnt")]] int PopcntFindCandidate(BoundRecords records, int first, int last, const BoundRecord& query,
                                                   int minimum)
