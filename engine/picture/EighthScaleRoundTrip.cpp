@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orvanel {
 
 namespace {
@@ -58,6 +62,67 @@ constexpr std::uint32_t ChromaConstant(std::int32_t first, std::int32_t second)
     return std::uint32_t(ChromaOffset + OneHalf - 1 - 255 * (first + second));
 }
 
+#if defined(__SSE2__)
+// The same sums for sixteen pixels at once, each formed by PMADDWD from two
+// pairs of 16-bit samples: the same integers as above, with the terms that
+// libjpeg subtracts as negative factors and each factor above 32767 split
+// into two equal halves.
+constexpr std::int32_t FactorPair(std::int32_t low, std::int32_t high)
+{
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(high) << 16) |
+                                     (static_cast<std::uint32_t>(low) & 0xFFFF));
+}
+
+// (a fa + b fb + c fc + d fd + constant) >> 16 for eight pixels, the pair
+// factors as FactorPair gives them.
+__m128i SumOfProducts(__m128i a, __m128i b, std::int32_t ab, __m128i c, __m128i d, std::int32_t cd,
+                      std::int32_t constant)
+{
+    const __m128i abFactors = _mm_set1_epi32(ab), cdFactors = _mm_set1_epi32(cd), offset = _mm_set1_epi32(constant);
+    const __m128i low = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(a, b), abFactors),
+                                                    _mm_madd_epi16(_mm_unpacklo_epi16(c, d), cdFactors)),
+                                      offset);
+    const __m128i high = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(a, b), abFactors),
+                                                     _mm_madd_epi16(_mm_unpackhi_epi16(c, d), cdFactors)),
+                                       offset);
+    return _mm_packs_epi32(_mm_srai_epi32(low, ScaleBits), _mm_srai_epi32(high, ScaleBits));
+}
+
+// Converts the first whole sixteens of `width` pixels; how many pixels that is.
+int ConvertSixteens(const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue, int width, YccRow out)
+{
+    constexpr std::int32_t Half = std::int32_t(1) << (ScaleBits - 1);
+    constexpr std::int32_t ChromaRounding = ChromaOffset + OneHalf - 1;
+    constexpr std::int32_t YRedBlue = FactorPair(Fix(0.29900), Fix(0.11400));
+    constexpr std::int32_t YGreen = FactorPair(Fix(0.58700) / 2, Fix(0.58700) - Fix(0.58700) / 2);
+    constexpr std::int32_t CbRedGreen = FactorPair(-Fix(0.16874), -Fix(0.33126));
+    constexpr std::int32_t CbBlue = FactorPair(Fix(0.50000) / 2, Fix(0.50000) / 2);
+    constexpr std::int32_t CrRed = FactorPair(Fix(0.50000) / 2, Fix(0.50000) / 2);
+    constexpr std::int32_t CrGreenBlue = FactorPair(-Fix(0.41869), -Fix(0.08131));
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const auto load = [x](const std::uint8_t* plane) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(plane + x));
+        };
+        const __m128i r = load(red), g = load(green), b = load(blue);
+        const __m128i r0 = _mm_unpacklo_epi8(r, zero), r1 = _mm_unpackhi_epi8(r, zero);
+        const __m128i g0 = _mm_unpacklo_epi8(g, zero), g1 = _mm_unpackhi_epi8(g, zero);
+        const __m128i b0 = _mm_unpacklo_epi8(b, zero), b1 = _mm_unpackhi_epi8(b, zero);
+        const auto store = [x](std::uint8_t* plane, __m128i first, __m128i second) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(plane + x), _mm_packus_epi16(first, second));
+        };
+        store(out.y, SumOfProducts(r0, b0, YRedBlue, g0, g0, YGreen, Half),
+              SumOfProducts(r1, b1, YRedBlue, g1, g1, YGreen, Half));
+        store(out.cb, SumOfProducts(r0, g0, CbRedGreen, b0, b0, CbBlue, ChromaRounding),
+              SumOfProducts(r1, g1, CbRedGreen, b1, b1, CbBlue, ChromaRounding));
+        store(out.cr, SumOfProducts(r0, r0, CrRed, g0, b0, CrGreenBlue, ChromaRounding),
+              SumOfProducts(r1, r1, CrRed, g1, b1, CrGreenBlue, ChromaRounding));
+    }
+    return x;
+}
+#endif
+
 // Converts `width` pixels and repeats the last one up to `paddedWidth`, as
 // the encoder fills a row out to whole blocks.
 void ConvertRow(const std::uint8_t* rgb, int width, int paddedWidth, RgbRow& apart, YccRow out)
@@ -70,18 +135,23 @@ void ConvertRow(const std::uint8_t* rgb, int width, int paddedWidth, RgbRow& apa
         green[x] = rgb[3 * x + 1];
         blue[x] = rgb[3 * x + 2];
     }
+#if defined(__SSE2__)
+    const int converted = ConvertSixteens(red, green, blue, width, out);
+#else
+    const int converted = 0;
+#endif
     constexpr std::uint32_t CbConstant = ChromaConstant(Fix(0.16874), Fix(0.33126));
     constexpr std::uint32_t CrConstant = ChromaConstant(Fix(0.41869), Fix(0.08131));
-    for (int x = 0; x < width; ++x)
+    for (int x = converted; x < width; ++x)
         out.y[x] = static_cast<std::uint8_t>(
             (Times(red[x], Fix(0.29900)) + Times(green[x], Fix(0.58700)) + Times(blue[x], Fix(0.11400)) + OneHalf) >>
             ScaleBits);
-    for (int x = 0; x < width; ++x)
+    for (int x = converted; x < width; ++x)
         out.cb[x] = static_cast<std::uint8_t>((Times(Complement(red[x]), Fix(0.16874)) +
                                                Times(Complement(green[x]), Fix(0.33126)) +
                                                Times(blue[x], Fix(0.50000)) + CbConstant) >>
                                               ScaleBits);
-    for (int x = 0; x < width; ++x)
+    for (int x = converted; x < width; ++x)
         out.cr[x] = static_cast<std::uint8_t>((Times(red[x], Fix(0.50000)) + Times(Complement(green[x]), Fix(0.41869)) +
                                                Times(Complement(blue[x]), Fix(0.08131)) + CrConstant) >>
                                               ScaleBits);
@@ -317,15 +387,21 @@ void ReduceChromaBlocks(ChromaSamples& band, int first, int count, const ChromaQ
 }
 
 // h2v2 downsampling of two full-size rows into row `row` of `band`: the mean
-// of each 2 x 2, its rounding bias 1 then 2 along the row.
-void DownsampleRow(const std::uint8_t* upper, const std::uint8_t* lower, int blocks, int row, ChromaSamples& band)
+// of each 2 x 2, its rounding bias 1 then 2 along the row. The means are
+// formed along the row into `means` first, which the compiler makes vector
+// code of, then dealt out to the blocks.
+void DownsampleRow(const std::uint8_t* upper, const std::uint8_t* lower, int blocks, int row, std::uint8_t* means,
+                   ChromaSamples& band)
 {
-    for (int b = 0; b < blocks; ++b)
-        for (int c = 0; c < 8; ++c) {
-            const int x = 16 * b + 2 * c;
-            band.At(row, c, b) =
-                static_cast<std::uint8_t>((upper[x] + upper[x + 1] + lower[x] + lower[x + 1] + 1 + (c & 1)) >> 2);
-        }
+    const std::ptrdiff_t count = std::ptrdiff_t(8) * blocks;
+    for (std::ptrdiff_t i = 0; i < count; ++i)
+        means[i] = static_cast<std::uint8_t>(
+            (upper[2 * i] + upper[2 * i + 1] + lower[2 * i] + lower[2 * i + 1] + 1 + (i & 1)) >> 2);
+    for (int c = 0; c < 8; ++c) {
+        std::uint8_t* const out = &band.At(row, c, 0);
+        for (std::ptrdiff_t b = 0; b < blocks; ++b)
+            out[b] = means[8 * b + c];
+    }
 }
 
 }  // namespace
@@ -349,7 +425,7 @@ RgbImage EighthScaleRoundTrip(const RgbImage& full, DecodeBudget& budget)
     out.height = (height + 7) / 8;
     const std::size_t outBytes = std::size_t(out.width) * out.height * 3;
     const std::size_t bandBytes = std::size_t(paddedWidth) * BandRows * 3 + std::size_t(groupedBlocks) * 64 * 2 +
-        std::size_t(paddedWidth) * sizeof(std::int32_t) + std::size_t(width) * 3;
+        std::size_t(paddedWidth) * sizeof(std::int32_t) + std::size_t(width) * 3 + std::size_t(paddedWidth) / 2;
     budget.Claim(outBytes + bandBytes);
     out.pixels.resize(outBytes);
 
@@ -358,6 +434,7 @@ RgbImage EighthScaleRoundTrip(const RgbImage& full, DecodeBudget& budget)
     std::vector<std::uint8_t> cb(luma.size()), cr(luma.size());
     ChromaSamples smallCb{groupedBlocks, std::vector<std::uint8_t>(std::size_t(groupedBlocks) * 64)}, smallCr = smallCb;
     std::vector<std::int32_t> columnSums(paddedWidth);
+    std::vector<std::uint8_t> chromaMeans(std::size_t(paddedWidth) / 2);
     RgbRow apart{std::vector<std::uint8_t>(width), std::vector<std::uint8_t>(width), std::vector<std::uint8_t>(width)};
     std::array<std::vector<std::uint8_t>, 2> lumaOut, cbOut, crOut;  // the band's two rows at one eighth
     for (int k = 0; k < 2; ++k) {
@@ -398,8 +475,8 @@ RgbImage EighthScaleRoundTrip(const RgbImage& full, DecodeBudget& budget)
         for (int j = 0; j < 8; ++j) {
             const int chromaRow = std::min(top / 2 + j, lastChromaRow);
             const int upper = 2 * chromaRow - top, lower = std::min(2 * chromaRow + 1, height - 1) - top;
-            DownsampleRow(rowOf(cb, upper), rowOf(cb, lower), chromaBlocksWide, j, smallCb);
-            DownsampleRow(rowOf(cr, upper), rowOf(cr, lower), chromaBlocksWide, j, smallCr);
+            DownsampleRow(rowOf(cb, upper), rowOf(cb, lower), chromaBlocksWide, j, chromaMeans.data(), smallCb);
+            DownsampleRow(rowOf(cr, upper), rowOf(cr, lower), chromaBlocksWide, j, chromaMeans.data(), smallCr);
         }
         for (int bx = 0; bx < chromaBlocksWide; bx += GroupBlocks) {
             const int count = std::min(GroupBlocks, chromaBlocksWide - bx);
