@@ -46,8 +46,8 @@ private:
 
 BoundRecord MakeBoundRecord(std::span<const std::uint16_t> entries, const EntryLayout& layout);
 
-// The records of the pictures of a search: the bits in one array, so that the
-// scan reads nothing else, the extras in another, and the bits by column
+// The records of the pictures of a search: the bits in one array, the extras
+// in another, and the bits again by column, which the kernels go through
 // (see BoundRecords).
 class BoundRecordList {
 public:
