@@ -86,15 +86,17 @@ struct QueryColumns {
     ORVANEL_COLUMN_STEP bool Take(const BoundRecord& query, int minimum)
     {
         threshold = minimum - query.extra;
-        bits = 0;
-        for (int w = 0; w < BoundBitCount / 64; ++w)
-            bits += std::popcount(query.bits.words[w]);
-        if (bits >= (1 << CounterBits) || threshold <= 0)
+        if (threshold <= 0)
             return false;
         count = 0;
-        for (int w = 0; w < BoundBitCount / 64; ++w)
-            for (std::uint64_t word = query.bits.words[w]; word != 0; word &= word - 1)
+        for (int w = 0; w < BoundBitCount / 64; ++w) {
+            std::uint64_t word = query.bits.words[w];
+            if (count + std::popcount(word) >= (1 << CounterBits))
+                return false;
+            for (; word != 0; word &= word - 1)
                 columns[count++] = static_cast<std::uint16_t>(64 * w + std::countr_zero(word));
+        }
+        bits = count;
         while (count % StepInputs != 0)
             columns[count++] = EmptyColumn;
         return true;

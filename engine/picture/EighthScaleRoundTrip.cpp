@@ -91,7 +91,6 @@ __m128i SumOfProducts(__m128i a, __m128i b, std::int32_t ab, __m128i c, __m128i 
 // Converts the first whole sixteens of `width` pixels; how many pixels that is.
 int ConvertSixteens(const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue, int width, YccRow out)
 {
-    constexpr std::int32_t Half = std::int32_t(1) << (ScaleBits - 1);
     constexpr std::int32_t ChromaRounding = ChromaOffset + OneHalf - 1;
     constexpr std::int32_t YRedBlue = FactorPair(Fix(0.29900), Fix(0.11400));
     constexpr std::int32_t YGreen = FactorPair(Fix(0.58700) / 2, Fix(0.58700) - Fix(0.58700) / 2);
@@ -112,8 +111,8 @@ int ConvertSixteens(const std::uint8_t* red, const std::uint8_t* green, const st
         const auto store = [x](std::uint8_t* plane, __m128i first, __m128i second) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(plane + x), _mm_packus_epi16(first, second));
         };
-        store(out.y, SumOfProducts(r0, b0, YRedBlue, g0, g0, YGreen, Half),
-              SumOfProducts(r1, b1, YRedBlue, g1, g1, YGreen, Half));
+        store(out.y, SumOfProducts(r0, b0, YRedBlue, g0, g0, YGreen, OneHalf),
+              SumOfProducts(r1, b1, YRedBlue, g1, g1, YGreen, OneHalf));
         store(out.cb, SumOfProducts(r0, g0, CbRedGreen, b0, b0, CbBlue, ChromaRounding),
               SumOfProducts(r1, g1, CbRedGreen, b1, b1, CbBlue, ChromaRounding));
         store(out.cr, SumOfProducts(r0, r0, CrRed, g0, b0, CrGreenBlue, ChromaRounding),
